@@ -1,0 +1,1 @@
+// Command-line front end: options and the terminal host live here.

@@ -1,0 +1,89 @@
+#pragma once
+// The document engine's contract: the operations a run uses to read source documents and to
+// make the result document. Every operation can fail; a failure comes back as a value (an empty
+// optional, a null pointer or a Status that is not ok). Nothing throws across this contract.
+//
+// Texts are UTF-16; paths are UTF-8 (the file system's encoding on Linux).
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace word {
+
+enum class Unit { Words, Sentences, Paragraphs };
+
+struct Status {
+    bool ok = true;
+    std::string error;  // Russian, for the user; empty when ok
+    static Status success() { return {}; }
+    static Status failure(std::string why) { return {false, std::move(why)}; }
+    explicit operator bool() const { return ok; }
+};
+
+// Walks the items of one unit in document order. The views it gives stay valid until the
+// next call of next() or the cursor's destruction.
+class ItemCursor {
+public:
+    virtual ~ItemCursor() = default;
+    // Moves to the next item; false when there is none left.
+    virtual bool next() = 0;
+    // The item's text with the engine's control characters (paragraphs: with their mark).
+    virtual std::optional<std::u16string_view> text() const = 0;
+    // The item's end position in the document (positions as in Story).
+    virtual std::optional<int32_t> end() const = 0;
+    // How many tables hold the item: 0 outside tables, the nesting depth inside.
+    virtual std::optional<int32_t> tableCount() const = 0;
+};
+
+class Document {
+public:
+    virtual ~Document() = default;
+    virtual std::optional<std::u16string> name() const = 0;        // file name, no folder
+    virtual std::optional<int32_t> contentEnd() const = 0;          // Content.End
+    virtual std::optional<int64_t> characterCount() const = 0;      // statistics: characters
+    virtual std::unique_ptr<ItemCursor> items(Unit unit) = 0;       // null when it cannot
+    virtual bool close() = 0;                                       // without saving
+};
+
+// The new document the dictionary is written into.
+class ResultDocument {
+public:
+    virtual ~ResultDocument() = default;
+    // Replaces the whole text; each CR LF, CR or LF ends a paragraph.
+    virtual bool setText(std::u16string_view body) = 0;
+    // Sorts all paragraphs ascending (Russian collation, case-insensitive first, stable,
+    // empty paragraphs first).
+    virtual bool sortParagraphs() = 0;
+    // Puts a one-cell table before everything.
+    virtual bool addTableAtStart() = 0;
+    // Puts the summary into the table's cell; its CR LF lines become the cell's paragraphs.
+    virtual bool insertSummary(std::u16string_view summary) = 0;
+    // Writes the document under exactly `path`, atomically; error says why it failed.
+    virtual Status saveAs(const std::string& path) = 0;
+    // Hands the document to the user: written to a new file in the user's cache folder and
+    // opened there. `shownPath` receives that file's path when it was written, even when
+    // nothing could open it (error then says so).
+    virtual Status show(std::string* shownPath) = 0;
+    virtual bool close() = 0;
+};
+
+// Opens a file with the desktop's default application; false when nothing could.
+using Opener = std::function<bool(const std::string& path)>;
+
+class Application {
+public:
+    virtual ~Application() = default;
+    virtual std::unique_ptr<Document> open(const std::string& path) = 0;  // null on any failure
+    virtual std::unique_ptr<ResultDocument> addResultDocument() = 0;      // null on failure
+    virtual bool quit() = 0;
+};
+
+// Starts the engine. `opener` shows result documents (default: xdg-open, started without a
+// shell). Null when the engine cannot start.
+std::unique_ptr<Application> startApplication(Opener opener = {});
+
+}  // namespace word

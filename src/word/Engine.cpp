@@ -1,0 +1,7 @@
+#include "word/Contract.h"
+
+namespace word {
+
+std::unique_ptr<Application> startApplication(Opener) { return nullptr; }
+
+}  // namespace word

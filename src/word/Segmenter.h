@@ -1,0 +1,18 @@
+#pragma once
+// Items of a Story: words, sentences or paragraphs in document order, and the character
+// statistics. The cursor borrows the Story, which must outlive it.
+
+#include <cstdint>
+#include <memory>
+
+#include "word/Contract.h"
+#include "word/Story.h"
+
+namespace word {
+
+std::unique_ptr<ItemCursor> makeItemCursor(const Story& story, Unit unit);
+
+// Characters that are neither white space nor control marks.
+int64_t countCharacters(const Story& story);
+
+}  // namespace word

@@ -1,0 +1,7 @@
+#include "word/formats/Readers.h"
+
+namespace word {
+
+ReadResult readTxt(std::string_view) { return ReadResult::fail(ReadFailure::NotThisFormat, "not implemented"); }
+
+}  // namespace word
