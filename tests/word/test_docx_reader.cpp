@@ -105,6 +105,16 @@ const TextCase kTextCases[] = {
           "<w:moveFrom w:id=\"3\">" + run(" moved away") + "</w:moveFrom>" +
           "<w:moveTo w:id=\"4\">" + run(" moved here") + "</w:moveTo>"),
      u"keep added moved here\r"},
+    {"DeletedParagraphMarkJoinsParagraphs",
+     para("<w:pPr><w:rPr><w:del w:id=\"5\" w:author=\"a\"/></w:rPr></w:pPr>" + run("first ") +
+          "<w:del w:id=\"6\"><w:r><w:delText>gone</w:delText></w:r></w:del>") +
+         textPara("second") +
+         para("<w:pPr><w:rPr><w:del w:id=\"7\"/></w:rPr></w:pPr><w:del w:id=\"8\"><w:r>"
+              "<w:delText>whole paragraph</w:delText></w:r></w:del>") +
+         textPara("third") +
+         para("<w:pPr><w:rPr><w:del w:id=\"9\"/></w:rPr></w:pPr>" + run("before table")) +
+         "<w:tbl><w:tr><w:tc>" + textPara("cell") + "</w:tc></w:tr></w:tbl>",
+     u"first second\rthird\rbefore table\rcell\r\a\r\a\r"},
     {"AlternateContentIsReadOnce",
      para("<mc:AlternateContent><mc:Choice Requires=\"wps\">" + run("new") +
           "</mc:Choice><mc:Fallback>" + run("old") + "</mc:Fallback></mc:AlternateContent>") +

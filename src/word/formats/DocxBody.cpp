@@ -31,7 +31,7 @@ int classifyNamespace(std::string_view uri) {
 enum class Tag {
     Other, Document, Body, P, PPr, SectPr, Tbl, Tr, Tc, R, T, Tab, Br, Cr, Sym, NoBreakHyphen,
     SoftHyphen, NoteReference, CommentReference, Drawing, Pict, Object, FldChar, FldSimple,
-    Transparent, Sdt, SdtContent, Removed, Ruby, RubyBase, Inline, AlternateContent, Choice,
+    Transparent, Sdt, SdtContent, Removed, RPr, Ruby, RubyBase, Inline, AlternateContent, Choice,
     Fallback, MathBlock, MathText, SymEx, VmlShape,
 };
 
@@ -51,7 +51,7 @@ Tag wordTag(std::string_view local) {
         {"moveTo", Tag::Transparent}, {"dir", Tag::Transparent}, {"bdo", Tag::Transparent},
         {"sdt", Tag::Sdt}, {"sdtContent", Tag::SdtContent},
         // Tracked deletions and moved-away text are not part of the text.
-        {"del", Tag::Removed}, {"moveFrom", Tag::Removed},
+        {"del", Tag::Removed}, {"moveFrom", Tag::Removed}, {"rPr", Tag::RPr},
         {"ruby", Tag::Ruby}, {"rubyBase", Tag::RubyBase},
     };
     auto it = tags.find(local);
@@ -137,6 +137,7 @@ private:
     StoryBuilder& m_story;
     XmlNames m_names;
     bool m_paragraphPending = false;
+    bool m_markDeleted = false;  // the pending paragraph's mark is a tracked deletion
     std::vector<bool> m_fieldInCode;  // one per open complex field: still in its instructions
     int m_fieldsInCode = 0;
     bool m_fieldsTooDeep = false;
@@ -168,6 +169,7 @@ void DocxBodyWalker::alternateContent(pugi::xml_node alternate, Walk walkContent
 }
 
 void DocxBodyWalker::flushParagraph() {
+    m_markDeleted = false;
     if (!m_paragraphPending) return;
     m_paragraphPending = false;
     m_story.endParagraph();
@@ -177,7 +179,13 @@ void DocxBodyWalker::blocks(pugi::xml_node parent) {
     forElements(parent, [&](pugi::xml_node child, Tag tag) {
         switch (tag) {
             case Tag::P:
-                flushParagraph();
+                if (m_markDeleted) {
+                    // Without its deleted mark the paragraph runs on into this one.
+                    m_paragraphPending = false;
+                    m_markDeleted = false;
+                } else {
+                    flushParagraph();
+                }
                 paragraph(child);
                 break;
             case Tag::Tbl:
@@ -201,18 +209,23 @@ void DocxBodyWalker::blocks(pugi::xml_node parent) {
 
 void DocxBodyWalker::paragraph(pugi::xml_node p) {
     bool endsSection = false;
+    bool markDeleted = false;
     forElements(p, [&](pugi::xml_node child, Tag tag) {
-        if (tag == Tag::PPr) {
-            forElements(child, [&](pugi::xml_node, Tag inner) {
-                if (inner == Tag::SectPr) endsSection = true;
+        if (tag != Tag::PPr) return;
+        forElements(child, [&](pugi::xml_node property, Tag inner) {
+            if (inner == Tag::SectPr) endsSection = true;
+            if (inner != Tag::RPr) return;
+            forElements(property, [&](pugi::xml_node, Tag mark) {
+                if (mark == Tag::Removed) markDeleted = true;
             });
-        }
+        });
     });
     inlines(p);
     // The break that ends a section sits at the end of its last paragraph.
     if (endsSection) m_story.append(u'\f');
     // The mark is written once we know whether the paragraph ends a table cell.
     m_paragraphPending = true;
+    m_markDeleted = markDeleted && !endsSection;
 }
 
 void DocxBodyWalker::table(pugi::xml_node tbl) {
@@ -268,6 +281,7 @@ void DocxBodyWalker::cell(pugi::xml_node tc) {
     blocks(tc);
     // The cell's last paragraph carries the cell mark; a cell without one gets an empty one.
     m_paragraphPending = false;
+    m_markDeleted = false;
     m_story.endCell();
 }
 

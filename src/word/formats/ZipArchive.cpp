@@ -2,7 +2,7 @@
 
 #include <zip.h>
 
-#include <algorithm>
+#include <new>
 
 namespace word {
 namespace {
@@ -109,7 +109,11 @@ ZipPart ZipArchive::read(std::string_view name, size_t limit) const {
         return fail(ReadFailure::Malformed, zip_strerror(m_archive.get()));
     }
     ZipPart part;
-    part.data.resize(static_cast<size_t>(stat.size));
+    try {
+        part.data.resize(static_cast<size_t>(stat.size));
+    } catch (const std::bad_alloc&) {
+        return fail(ReadFailure::TooLarge, "no memory for " + std::to_string(stat.size) + " bytes");
+    }
     size_t filled = 0;
     while (filled < part.data.size()) {
         zip_int64_t n = zip_fread(file.get(), part.data.data() + filled, part.data.size() - filled);
