@@ -61,7 +61,7 @@ const TextCase kTextCases[] = {
      u"a\tb\vc\fd\x0E" u"e\vf\v\r"},
     {"SpecialCharacters",
      para("<w:r><w:t>a</w:t><w:noBreakHyphen/><w:t>b</w:t><w:softHyphen/><w:t>c\u00A0d</w:t>"
-          "<w:sym w:font=\"Wingdings\" w:char=\"F04A\"/><w:sym w:char=\"zz\"/></w:r>"),
+          "<w:sym w:font=\"Wingdings\" w:char=\"F04A\"/><w:sym w:char=\"zz\"/><w:sym w:char=\"000D\"/></w:r>"),
      u"a\x1E" u"b\x1F" u"c\u00A0d\uF04A\r"},
     {"ControlCharactersInsideText", para("<w:r><w:t>a&#13;b&#10;c&#1;d\te</w:t></w:r>"),
      u"a b cd\te\r"},

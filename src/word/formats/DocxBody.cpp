@@ -86,7 +86,8 @@ Tag tagOf(const XmlNames::Name& name) {
 std::optional<char32_t> hexCharacter(std::string_view hex) {
     unsigned value = 0;
     auto [end, error] = std::from_chars(hex.data(), hex.data() + hex.size(), value, 16);
-    if (error != std::errc() || end != hex.data() + hex.size() || value == 0) return std::nullopt;
+    // Control codes would read as the Story's own marks.
+    if (error != std::errc() || end != hex.data() + hex.size() || value < 0x20) return std::nullopt;
     if (value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return std::nullopt;
     return static_cast<char32_t>(value);
 }

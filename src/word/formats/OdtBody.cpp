@@ -1,6 +1,8 @@
 #include "word/formats/OdtBody.h"
 
+#include <algorithm>
 #include <charconv>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 
@@ -259,7 +261,8 @@ void OdtBodyWalker::spaces(pugi::xml_node s) {
         if (error == std::errc::result_out_of_range) n = kMaxSpaceRun;
         if ((error != std::errc() && error != std::errc::result_out_of_range) || n == 0) n = 1;
     }
-    for (unsigned i = 0; i < std::min(n, kMaxSpaceRun); ++i) m_story.append(u' ');
+    static const std::u16string kSpaces(kMaxSpaceRun, u' ');
+    m_story.append(std::u16string_view(kSpaces).substr(0, std::min(n, kMaxSpaceRun)));
     m_afterSpace = false;
 }
 

@@ -87,29 +87,27 @@ void XmlNames::declare(pugi::xml_node element) {
             if (name[5] != ':') continue;
             prefix = name.substr(6);
         }
-        m_bindings.push_back({prefix, m_classify(attribute.value())});
+        m_bindings[prefix].push_back(m_classify(attribute.value()));
+        m_declared.push_back(prefix);
         m_cachedPrefix = std::string_view("\x01", 1);
     }
 }
 
 void XmlNames::restore(size_t size) {
-    if (m_bindings.size() == size) return;
-    m_bindings.resize(size);
+    if (m_declared.size() == size) return;
+    while (m_declared.size() > size) {
+        m_bindings[m_declared.back()].pop_back();
+        m_declared.pop_back();
+    }
     m_cachedPrefix = std::string_view("\x01", 1);
 }
 
 int XmlNames::namespaceOf(std::string_view prefix) const {
     if (prefix == m_cachedPrefix) return m_cachedNs;
-    int ns = 0;
-    for (auto it = m_bindings.rbegin(); it != m_bindings.rend(); ++it) {
-        if (it->prefix == prefix) {
-            ns = it->ns;
-            break;
-        }
-    }
+    auto it = m_bindings.find(prefix);
     m_cachedPrefix = prefix;
-    m_cachedNs = ns;
-    return ns;
+    m_cachedNs = it == m_bindings.end() || it->second.empty() ? 0 : it->second.back();
+    return m_cachedNs;
 }
 
 XmlNames::Name XmlNames::of(pugi::xml_node element) const {

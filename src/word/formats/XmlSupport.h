@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <pugixml.hpp>
@@ -73,16 +74,16 @@ public:
     int namespaceOf(std::string_view prefix) const;
 
 private:
-    struct Binding {
-        std::string_view prefix;
-        int ns;
-    };
-    size_t size() const { return m_bindings.size(); }
+    size_t size() const { return m_declared.size(); }
     void declare(pugi::xml_node element);
     void restore(size_t size);
 
     Classify m_classify;
-    std::vector<Binding> m_bindings;
+    // Each prefix's bindings, innermost last, and the prefixes in the order they were declared,
+    // so leaving an element undoes exactly its declarations. Lookups cost the same however many
+    // prefixes a hostile part declares.
+    std::unordered_map<std::string_view, std::vector<int>> m_bindings;
+    std::vector<std::string_view> m_declared;
     mutable std::string_view m_cachedPrefix{"\x01", 1};
     mutable int m_cachedNs = 0;
 };
