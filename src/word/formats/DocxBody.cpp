@@ -107,7 +107,7 @@ private:
             visit(child, tagOf(m_names.of(child)));
         }
     }
-    // The content of an sdt or mc:AlternateContent, walked by `walkContent`.
+    // The content of an sdt, walked by `walkContent`.
     template <class Walk>
     void sdtContent(pugi::xml_node sdt, Walk walkContent) {
         forElements(sdt, [&](pugi::xml_node child, Tag tag) {
@@ -125,7 +125,7 @@ private:
     void cell(pugi::xml_node tc);
     void inlines(pugi::xml_node parent);
     void run(pugi::xml_node r);
-    void ruby(pugi::xml_node r);
+    void ruby(pugi::xml_node rubyElement);
     void math(pugi::xml_node parent);
     void fieldChar(pugi::xml_node fldChar);
     bool isInlineVml(pugi::xml_node pictOrObject);
