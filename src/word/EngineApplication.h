@@ -11,7 +11,7 @@
 namespace word {
 
 class EngineApplication final : public Application {
-public:
+  public:
     // `opener` shows result documents; empty: the result document's default (xdg-open).
     explicit EngineApplication(Opener opener) : m_opener(std::move(opener)) {}
 
@@ -21,7 +21,7 @@ public:
     // False when it had quit already.
     bool quit() override;
 
-private:
+  private:
     Opener m_opener;
     bool m_quit = false;
 };

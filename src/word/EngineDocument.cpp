@@ -17,7 +17,7 @@ namespace {
 
 // Hands out the items of a Story it keeps alive, and stops once its document is closed.
 class SharedStoryCursor final : public ItemCursor {
-public:
+  public:
     SharedStoryCursor(std::shared_ptr<const EngineDocument::Shared> shared,
                       std::unique_ptr<ItemCursor> inner)
         : m_shared(std::move(shared)), m_inner(std::move(inner)) {}
@@ -26,14 +26,12 @@ public:
     std::optional<std::u16string_view> text() const override {
         return open() ? m_inner->text() : std::nullopt;
     }
-    std::optional<int32_t> end() const override {
-        return open() ? m_inner->end() : std::nullopt;
-    }
+    std::optional<int32_t> end() const override { return open() ? m_inner->end() : std::nullopt; }
     std::optional<int32_t> tableCount() const override {
         return open() ? m_inner->tableCount() : std::nullopt;
     }
 
-private:
+  private:
     bool open() const { return !m_shared->closed; }
 
     std::shared_ptr<const EngineDocument::Shared> m_shared;

@@ -15,7 +15,7 @@
 namespace word {
 
 class EngineDocument final : public Document {
-public:
+  public:
     // `path` is the file's path (UTF-8); only its last component is kept, as the name.
     EngineDocument(Story story, std::string_view path);
     ~EngineDocument() override;
@@ -28,7 +28,7 @@ public:
 
     struct Shared;
 
-private:
+  private:
     std::shared_ptr<Shared> m_shared;  // null once closed
     std::u16string m_name;
 };

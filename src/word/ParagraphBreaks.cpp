@@ -10,8 +10,9 @@ ParagraphBreaks::ParagraphBreaks(const Story& story, Kind kind) : m_story(story)
     // Root rules for words; Russian for sentences. Neither needs a dictionary for Russian
     // text, so the result does not depend on which locale data happens to be installed.
     std::unique_ptr<icu::BreakIterator> iterator(
-        kind == Kind::Words ? icu::BreakIterator::createWordInstance(icu::Locale::getRoot(), status)
-                            : icu::BreakIterator::createSentenceInstance(icu::Locale("ru"), status));
+        kind == Kind::Words
+            ? icu::BreakIterator::createWordInstance(icu::Locale::getRoot(), status)
+            : icu::BreakIterator::createSentenceInstance(icu::Locale("ru"), status));
     if (U_SUCCESS(status)) m_iterator = std::move(iterator);
 }
 

@@ -17,7 +17,7 @@
 namespace word {
 
 class ParagraphBreaks {
-public:
+  public:
     enum class Kind { Words, Sentences };
 
     ParagraphBreaks(const Story& story, Kind kind);
@@ -34,7 +34,7 @@ public:
     // digits, kana, ideographs) rather than spaces or punctuation.
     bool lastSegmentIsWord() const;
 
-private:
+  private:
     const Story& m_story;
     std::unique_ptr<icu::BreakIterator> m_iterator;
     UText m_text = UTEXT_INITIALIZER;

@@ -14,7 +14,7 @@ namespace {
 
 // One item per paragraph, row-mark paragraphs included, each with its mark.
 class ParagraphCursor final : public StoryCursor {
-public:
+  public:
     using StoryCursor::StoryCursor;
 
     bool next() override {
@@ -49,9 +49,12 @@ bool isCountedCharacter(char32_t c) {
 std::unique_ptr<ItemCursor> makeItemCursor(const Story& story, Unit unit) {
     try {
         switch (unit) {
-            case Unit::Paragraphs: return std::make_unique<ParagraphCursor>(story);
-            case Unit::Sentences: return makeIcuCursor<SentenceCursor>(story);
-            case Unit::Words: return makeIcuCursor<WordCursor>(story);
+            case Unit::Paragraphs:
+                return std::make_unique<ParagraphCursor>(story);
+            case Unit::Sentences:
+                return makeIcuCursor<SentenceCursor>(story);
+            case Unit::Words:
+                return makeIcuCursor<WordCursor>(story);
         }
     } catch (const std::bad_alloc&) {
         // Out of memory for the ICU iterator: the cursor cannot be had.

@@ -18,12 +18,12 @@
 namespace word {
 
 class SentenceCursor final : public StoryCursor {
-public:
+  public:
     explicit SentenceCursor(const Story& story);
     bool ready() const { return m_breaks.ok(); }
     bool next() override;
 
-private:
+  private:
     bool startParagraph();
 
     ParagraphBreaks m_breaks;

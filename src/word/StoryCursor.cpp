@@ -40,8 +40,8 @@ void StoryCursor::setItem(uint32_t begin, uint32_t end, uint16_t tableDepth) {
     const auto& marks = m_story.cellMarkOffsets;
     if (end < m_itemEnd) {
         // Items only move forward in a well-formed Story; start the count again otherwise.
-        m_cellMarksPassed = static_cast<size_t>(
-            std::lower_bound(marks.begin(), marks.end(), end) - marks.begin());
+        m_cellMarksPassed =
+            static_cast<size_t>(std::lower_bound(marks.begin(), marks.end(), end) - marks.begin());
     }
     while (m_cellMarksPassed < marks.size() && marks[m_cellMarksPassed] < end) {
         ++m_cellMarksPassed;

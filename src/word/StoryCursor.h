@@ -29,14 +29,14 @@ struct ParagraphSpan {
 };
 
 class StoryCursor : public ItemCursor {
-public:
+  public:
     explicit StoryCursor(const Story& story) : m_story(story) {}
 
     std::optional<std::u16string_view> text() const override;
     std::optional<int32_t> end() const override;
     std::optional<int32_t> tableCount() const override;
 
-protected:
+  protected:
     // Moves to the next paragraph; false when there is none left.
     bool nextParagraph(ParagraphSpan& span);
     void setItem(uint32_t begin, uint32_t end, uint16_t tableDepth);
@@ -44,7 +44,7 @@ protected:
 
     const Story& m_story;
 
-private:
+  private:
     size_t m_nextParagraph = 0;
     bool m_hasItem = false;
     uint32_t m_itemBegin = 0;

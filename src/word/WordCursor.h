@@ -22,12 +22,12 @@
 namespace word {
 
 class WordCursor final : public StoryCursor {
-public:
+  public:
     explicit WordCursor(const Story& story);
     bool ready() const { return m_breaks.ok(); }
     bool next() override;
 
-private:
+  private:
     void startParagraph();
     uint32_t scanItem(uint32_t pos);
     uint32_t scanRun(uint32_t pos);
@@ -40,9 +40,9 @@ private:
     ParagraphBreaks m_breaks;
     ParagraphSpan m_span;
     bool m_inParagraph = false;
-    bool m_icuText = false;    // ICU took this paragraph's text
-    uint32_t m_pos = 0;        // buffer offset where the next item starts
-    uint32_t m_segmentEnd = 0; // end of ICU's segment holding m_pos
+    bool m_icuText = false;     // ICU took this paragraph's text
+    uint32_t m_pos = 0;         // buffer offset where the next item starts
+    uint32_t m_segmentEnd = 0;  // end of ICU's segment holding m_pos
     bool m_segmentIsWord = false;
 };
 

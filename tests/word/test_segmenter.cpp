@@ -25,12 +25,28 @@ Story storyOf(std::string_view layout) {
     };
     for (char c : layout) {
         switch (c) {
-            case '\n': flush(); builder.endParagraph(); break;
-            case '{': flush(); builder.beginTable(); break;
-            case '}': flush(); builder.endTable(); break;
-            case '|': flush(); builder.endCell(); break;
-            case '#': flush(); builder.endRow(); break;
-            default: run.push_back(c);
+            case '\n':
+                flush();
+                builder.endParagraph();
+                break;
+            case '{':
+                flush();
+                builder.beginTable();
+                break;
+            case '}':
+                flush();
+                builder.endTable();
+                break;
+            case '|':
+                flush();
+                builder.endCell();
+                break;
+            case '#':
+                flush();
+                builder.endRow();
+                break;
+            default:
+                run.push_back(c);
         }
     }
     flush();
@@ -95,58 +111,100 @@ std::ostream& operator<<(std::ostream& out, const SegmentCase& c) { return out <
 
 const SegmentCase kSegmentCases[] = {
     // Words
-    {"WordsPunctuation", Unit::Words, "Привет, мир! (да)...\n",
+    {"WordsPunctuation",
+     Unit::Words,
+     "Привет, мир! (да)...\n",
      {"Привет", ", ", "мир", "! ", "(", "да", ")", ".", ".", ".", "\r"}},
-    {"WordsHyphenJoined", Unit::Words, "кто-то из-за 1990-х Ростов-на-Дону во‐первых по‑русски\n",
+    {"WordsHyphenJoined",
+     Unit::Words,
+     "кто-то из-за 1990-х Ростов-на-Дону во‐первых по‑русски\n",
      {"кто-то ", "из-за ", "1990-х ", "Ростов-на-Дону ", "во‐первых ", "по‑русски", "\r"}},
-    {"WordsHyphenApart", Unit::Words, "а - б -в г- д--е ж-, -\n",
+    {"WordsHyphenApart",
+     Unit::Words,
+     "а - б -в г- д--е ж-, -\n",
      {"а ", "- ", "б ", "-", "в ", "г", "- ", "д", "-", "-", "е ", "ж", "-", ", ", "-", "\r"}},
-    {"WordsApostrophes", Unit::Words, "don't d’Артаньян 'quoted' students' 1'000\n",
+    {"WordsApostrophes",
+     Unit::Words,
+     "don't d’Артаньян 'quoted' students' 1'000\n",
      {"don't ", "d’Артаньян ", "'", "quoted", "' ", "students", "' ", "1", "'", "000", "\r"}},
-    {"WordsNumbers", Unit::Words, "3.14 1,5 1.000.000 12:30 т.е. 3. x86 1;2\n",
-     {"3.14 ", "1,5 ", "1.000.000 ", "12", ":", "30 ", "т", ".", "е", ". ", "3", ". ", "x86 ",
-      "1", ";", "2", "\r"}},
-    {"WordsGuillemets", Unit::Words, "«Война и мир» — роман\n",
+    {"WordsNumbers",
+     Unit::Words,
+     "3.14 1,5 1.000.000 12:30 т.е. 3. x86 1;2\n",
+     {"3.14 ", "1,5 ", "1.000.000 ", "12", ":", "30 ", "т", ".", "е", ". ", "3", ". ", "x86 ", "1",
+      ";", "2", "\r"}},
+    {"WordsGuillemets",
+     Unit::Words,
+     "«Война и мир» — роман\n",
      {"«", "Война ", "и ", "мир", "» ", "— ", "роман", "\r"}},
-    {"WordsMarks", Unit::Words, "a\tb\vc\fd  \t e\x0e" "f\x1e" "g\n",
+    {"WordsMarks",
+     Unit::Words,
+     "a\tb\vc\fd  \t e\x0e"
+     "f\x1e"
+     "g\n",
      {"a", "\t", "b", "\v", "c", "\f", "d  ", "\t ", "e", "\x0e", "f", "\x1e", "g", "\r"}},
-    {"WordsSpaces", Unit::Words, "  lead\u00A0nbsp  two\u2003x \n",
+    {"WordsSpaces",
+     Unit::Words,
+     "  lead\u00A0nbsp  two\u2003x \n",
      {"  ", "lead", "\u00A0", "nbsp  ", "two", "\u2003", "x ", "\r"}},
-    {"WordsInsideLetters", Unit::Words, "за́мок при\u00ADмер при\x1Fмер foo_bar a😀b\n",
-     {"за́мок ", "при\u00ADмер ", "при", "\x1F", "мер ", "foo", "_", "bar ", "a", "😀", "b",
-      "\r"}},
+    {"WordsInsideLetters",
+     Unit::Words,
+     "за́мок при\u00ADмер при\x1Fмер foo_bar a😀b\n",
+     {"за́мок ", "при\u00ADмер ", "при", "\x1F", "мер ", "foo", "_", "bar ", "a", "😀", "b", "\r"}},
     {"WordsEmptyParagraphs", Unit::Words, "\n\nx", {"\r", "\r", "x", "\r"}},
-    {"WordsTable", Unit::Words, "{a b|c|#}x",
+    {"WordsTable",
+     Unit::Words,
+     "{a b|c|#}x",
      {"a ", "b", "\r\a", "c", "\r\a", "\r\a", "x", "\r"},
      {1, 1, 1, 1, 1, 1, 0, 0}},
-    {"WordsNestedTable", Unit::Words, "{a|{b|#}c|#}",
+    {"WordsNestedTable",
+     Unit::Words,
+     "{a|{b|#}c|#}",
      {"a", "\r\a", "b", "\r\a", "\r\a", "c", "\r\a", "\r\a", "\r"},
      {1, 1, 2, 2, 2, 1, 1, 1, 0}},
 
     // Sentences
-    {"SentencesTerminators", Unit::Sentences, "Привет. Как дела? Хорошо!\n",
+    {"SentencesTerminators",
+     Unit::Sentences,
+     "Привет. Как дела? Хорошо!\n",
      {"Привет. ", "Как дела? ", "Хорошо!\r"}},
     {"SentenceKeepsItsMark", Unit::Sentences, "Конец.\n", {"Конец.\r"}},
     {"SentencesKeepTrailingSpaces", Unit::Sentences, "Один.   Два.  \n", {"Один.   ", "Два.  \r"}},
-    {"SentencesAbbreviations", Unit::Sentences, "Это т. е. пример. В г. Москве тоже.\n",
+    {"SentencesAbbreviations",
+     Unit::Sentences,
+     "Это т. е. пример. В г. Москве тоже.\n",
      {"Это т. е. пример. ", "В г. ", "Москве тоже.\r"}},
-    {"SentencesEllipsisAndQuestions", Unit::Sentences, "Ну... Ладно. Ну… ладно! Что?! Да\n",
+    {"SentencesEllipsisAndQuestions",
+     Unit::Sentences,
+     "Ну... Ладно. Ну… ладно! Что?! Да\n",
      {"Ну... ", "Ладно. ", "Ну… ладно! ", "Что?! ", "Да\r"}},
-    {"SentencesQuotedEnd", Unit::Sentences, "Он сказал: «Да.» Потом ушёл.\n",
+    {"SentencesQuotedEnd",
+     Unit::Sentences,
+     "Он сказал: «Да.» Потом ушёл.\n",
      {"Он сказал: «Да.» ", "Потом ушёл.\r"}},
-    {"SentencesLineBreakIsSpace", Unit::Sentences, "Конец.\vНачало\vтут.\n",
+    {"SentencesLineBreakIsSpace",
+     Unit::Sentences,
+     "Конец.\vНачало\vтут.\n",
      {"Конец.\v", "Начало\vтут.\r"}},
-    {"SentencesNeverCrossParagraphs", Unit::Sentences, "Без точки\nДальше\n\n",
+    {"SentencesNeverCrossParagraphs",
+     Unit::Sentences,
+     "Без точки\nДальше\n\n",
      {"Без точки\r", "Дальше\r", "\r"}},
-    {"SentencesTable", Unit::Sentences, "{Первое. Второе.|Третье|#}\nx",
+    {"SentencesTable",
+     Unit::Sentences,
+     "{Первое. Второе.|Третье|#}\nx",
      {"Первое. ", "Второе.\r\a", "Третье\r\a", "\r\a", "\r", "x\r"},
      {1, 1, 1, 1, 0, 0}},
 
     // Paragraphs
-    {"ParagraphsWithMarks", Unit::Paragraphs, "\tТекст\n\v\vab\n{a|{b|#}#}\n",
+    {"ParagraphsWithMarks",
+     Unit::Paragraphs,
+     "\tТекст\n\v\vab\n{a|{b|#}#}\n",
      {"\tТекст\r", "\v\vab\r", "a\r\a", "b\r\a", "\r\a", "\r\a", "\r"},
      {0, 0, 1, 2, 2, 1, 0}},
-    {"ParagraphsTrailingText", Unit::Paragraphs, "Один. Два.\nпоследний", {"Один. Два.\r", "последний\r"}},
+    {"ParagraphsTrailingText",
+     Unit::Paragraphs,
+     "Один. Два.\nпоследний",
+     {"Один. Два.\r", "последний\r"}},
 };
 
 class SegmentTest : public testing::TestWithParam<SegmentCase> {};
@@ -211,9 +269,10 @@ TEST(SegmentMalformed, SpansOutsideTheBufferStayInside) {
 // Long mixed text: whatever the mix, items tile the text (checked inside walk) and words
 // never hold a space before a letter.
 TEST(SegmentMixed, ItemsCoverEveryCharacter) {
-    const char* pieces[] = {"Слово ", "кто-то", " - ", "3.14", ",", "«", "»", "\t", "\v", "\u00A0",
-                            "don't", "😀", "\x1f", "...", "Да. ", "Нет? ", "  ", "-", "'", "\n",
-                            "{", "|", "#", "}", "а́", "\u2019", "1,5", "_"};
+    const char* pieces[] = {"Слово ", "кто-то", " - ",    "3.14",  ",",      "«",    "»",
+                            "\t",     "\v",     "\u00A0", "don't", "😀",      "\x1f", "...",
+                            "Да. ",   "Нет? ",  "  ",     "-",     "'",      "\n",   "{",
+                            "|",      "#",      "}",      "а́",     "\u2019", "1,5",  "_"};
     std::string layout;
     uint32_t seed = 12345;
     for (int i = 0; i < 4000; ++i) {
