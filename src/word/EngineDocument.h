@@ -3,7 +3,8 @@
 //
 // Items borrow nothing from the caller: each cursor shares the Story, so a cursor outlives the
 // document safely. After close() every call fails (empty optional, null cursor, false), and
-// cursors made before it run dry; the Story is freed once the last cursor is gone.
+// cursors made before it (or before the document's destruction) run dry; the Story is freed
+// once the last cursor is gone.
 
 #include <memory>
 #include <string>

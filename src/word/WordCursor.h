@@ -1,8 +1,8 @@
 #pragma once
 // Words of a Story. ICU's word rules find the runs of letters and digits; on top of them:
 // - every other character is an item of its own, together with any combining marks or
-//   format characters that follow it; so is each paragraph mark, and a cell mark "\r\a" is
-//   one item;
+//   format characters that follow it (so emoji sequences and flags come apart); each
+//   paragraph mark is an item, and a cell mark "\r\a" is one item;
 // - inside a run only an apostrophe (' or U+2019) between letters and "." or "," between
 //   digits stay ("don't", "3.14", "1,5"); ICU's other joiners ("a.b", "a:b", "1;2", "1'000",
 //   "foo_bar") are split, so every punctuation character is its own item;
