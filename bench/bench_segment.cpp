@@ -81,10 +81,12 @@ void timeUnit(const word::Story& story, word::Unit unit, const char* label) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const double megabytes = argc > 1 ? std::atof(argv[1]) : 20.0;
-    if (!(megabytes > 0 && megabytes <= 1024)) {
-        std::fprintf(stderr, "usage: bench_segment [megabytes 0..1024]\n");
-        return 2;
+    // The runner may pass every benchmark the same arguments: ignore what is not a size.
+    double megabytes = 20.0;
+    if (argc > 1) {
+        char* end = nullptr;
+        const double asked = std::strtod(argv[1], &end);
+        if (end != argv[1] && *end == '\0' && asked > 0 && asked <= 1024) megabytes = asked;
     }
     const auto built = std::chrono::steady_clock::now();
     const word::Story story = makeStory(static_cast<size_t>(megabytes * 1e6 / 2));
