@@ -24,7 +24,11 @@ bool isExtender(char32_t c) {
     return (generalCategoryMask(c) & (U_GC_M_MASK | U_GC_CF_MASK)) != 0;
 }
 
-bool isJoiningHyphen(char16_t c) { return c == u'-' || c == u'\u2010' || c == u'\u2011'; }
+// Hyphens that join words, the non-breaking hyphen mark (30) and the optional hyphen mark (31):
+// "кто-то" and a word hyphenated at a line end by the author stay one item.
+bool isJoiningHyphen(char16_t c) {
+    return c == u'-' || c == u'\u2010' || c == u'\u2011' || c == 30 || c == 31;
+}
 
 }  // namespace
 

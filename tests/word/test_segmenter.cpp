@@ -140,8 +140,8 @@ const SegmentCase kSegmentCases[] = {
      Unit::Words,
      "a\tb\vc\fd  \t e\x0e"
      "f\x1e"
-     "g\n",
-     {"a", "\t", "b", "\v", "c", "\f", "d  ", "\t ", "e", "\x0e", "f", "\x1e", "g", "\r"}},
+     "g \x1e\n",
+     {"a", "\t", "b", "\v", "c", "\f", "d  ", "\t ", "e", "\x0e", "f\x1eg ", "\x1e", "\r"}},
     {"WordsSpaces",
      Unit::Words,
      "  lead\u00A0nbsp  two\u2003x \n",
@@ -149,7 +149,7 @@ const SegmentCase kSegmentCases[] = {
     {"WordsInsideLetters",
      Unit::Words,
      "за́мок при\u00ADмер при\x1Fмер foo_bar a😀b\n",
-     {"за́мок ", "при\u00ADмер ", "при", "\x1F", "мер ", "foo", "_", "bar ", "a", "😀", "b", "\r"}},
+     {"за́мок ", "при\u00ADмер ", "при\x1Fмер ", "foo", "_", "bar ", "a", "😀", "b", "\r"}},
     {"WordsEmptyParagraphs", Unit::Words, "\n\nx", {"\r", "\r", "x", "\r"}},
     {"WordsTable",
      Unit::Words,
