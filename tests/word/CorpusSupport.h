@@ -72,14 +72,19 @@ inline std::u16string utf16FromUtf8(std::string_view text) {
     std::u16string out;
     for (size_t i = 0; i < text.size();) {
         auto b = static_cast<unsigned char>(text[i]);
-        size_t len = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
+        size_t len = b < 0x80           ? 1
+                     : (b >> 5) == 0x6  ? 2
+                     : (b >> 4) == 0xE  ? 3
+                     : (b >> 3) == 0x1E ? 4
+                                        : 0;
         if (len == 0 || i + len > text.size()) {
             out.push_back(0xFFFD);
             ++i;
             continue;
         }
         char32_t c = len == 1 ? b : b & (0x3F >> (len - 1));
-        for (size_t k = 1; k < len; ++k) c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        for (size_t k = 1; k < len; ++k)
+            c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
         if (c >= 0x10000) {
             out.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
             out.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
@@ -147,10 +152,10 @@ inline std::string withoutListLabel(const std::string& utf8) {
     static constexpr std::u16string_view kBullets = u"•◦▪■□●○◆◊➢✓✔➤►-–—*·§";
     bool bullet = label.size() == 1 && (kBullets.find(label[0]) != std::u16string_view::npos ||
                                         (label[0] >= 0xE000 && label[0] <= 0xF8FF));
-    bool number = std::any_of(label.begin(), label.end(), [](char16_t c) { return c >= '0' && c <= '9'; }) &&
-                  std::all_of(label.begin(), label.end(), [](char16_t c) {
-                      return (c >= '0' && c <= '9') || c == '.' || c == ')';
-                  });
+    bool number =
+        std::any_of(label.begin(), label.end(), [](char16_t c) { return c >= '0' && c <= '9'; }) &&
+        std::all_of(label.begin(), label.end(),
+                    [](char16_t c) { return (c >= '0' && c <= '9') || c == '.' || c == ')'; });
     bool letter = label.size() == 2 && (label[1] == '.' || label[1] == ')');
     if (!bullet && !number && !letter) return {};
     return utf8FromUtf16(trimmed(std::u16string_view(line).substr(end)));
@@ -172,7 +177,8 @@ inline std::set<std::string> storyLines(const word::Story& story) {
     std::set<std::string> lines;
     for (const word::StoryParagraph& paragraph : story.paragraphs) {
         std::u16string_view text = story.paragraphText(paragraph);
-        while (!text.empty() && (text.back() == u'\r' || text.back() == u'\a')) text.remove_suffix(1);
+        while (!text.empty() && (text.back() == u'\r' || text.back() == u'\a'))
+            text.remove_suffix(1);
         addLines(text, u"\v\f\x0E", lines);
     }
     return lines;
@@ -198,7 +204,8 @@ struct LineComparison {
         out << found << " of " << referenceCount << " lines found";
         auto list = [&](const char* title, const std::vector<std::string>& lines) {
             out << "\n  " << title << " (" << lines.size() << "):";
-            for (size_t i = 0; i < lines.size() && i < maxLines; ++i) out << "\n    [" << lines[i] << "]";
+            for (size_t i = 0; i < lines.size() && i < maxLines; ++i)
+                out << "\n    [" << lines[i] << "]";
         };
         list("missing", missing);
         list("extra", extra);

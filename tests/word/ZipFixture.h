@@ -27,7 +27,8 @@ inline std::string makeZip(const std::vector<ZipEntry>& entries) {
     if (archive == nullptr) throw std::runtime_error("zip_open_from_source");
     for (const ZipEntry& entry : entries) {
         zip_source_t* data = zip_source_buffer(archive, entry.data.data(), entry.data.size(), 0);
-        if (data == nullptr || zip_file_add(archive, entry.name.c_str(), data, ZIP_FL_ENC_UTF_8) < 0) {
+        if (data == nullptr ||
+            zip_file_add(archive, entry.name.c_str(), data, ZIP_FL_ENC_UTF_8) < 0) {
             throw std::runtime_error("zip_file_add " + entry.name);
         }
     }
@@ -52,9 +53,10 @@ inline constexpr std::string_view kDocxContentTypes =
     R"(</Types>)";
 
 inline std::string docxRelationships(std::string_view target) {
-    return std::string(R"(<?xml version="1.0" encoding="UTF-8"?>)"
-                       R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
-                       R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target=")") +
+    return std::string(
+               R"(<?xml version="1.0" encoding="UTF-8"?>)"
+               R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+               R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target=")") +
            std::string(target) + R"("/></Relationships>)";
 }
 
@@ -98,7 +100,8 @@ inline constexpr std::string_view kOdtContentStart =
     R"( xmlns:dc="http://purl.org/dc/elements/1.1/")"
     R"( xmlns:field="urn:openoffice:names:experimental:ooo-ms-interop:xmlns:field:1.0")"
     R"( office:version="1.3"><office:body><office:text>)";
-inline constexpr std::string_view kOdtContentEnd = "</office:text></office:body></office:document-content>";
+inline constexpr std::string_view kOdtContentEnd =
+    "</office:text></office:body></office:document-content>";
 
 inline constexpr std::string_view kOdtMimeType = "application/vnd.oasis.opendocument.text";
 

@@ -32,8 +32,8 @@ std::string storyText(std::string_view docx) {
 
 struct TextCase {
     const char* name;
-    std::string body;      // content of w:body
-    std::u16string text;   // the whole Story text
+    std::string body;     // content of w:body
+    std::u16string text;  // the whole Story text
 };
 
 class DocxText : public testing::TestWithParam<TextCase> {};
@@ -58,24 +58,30 @@ const TextCase kTextCases[] = {
      para(run("a") + "<w:r><w:tab/><w:t>b</w:t><w:br/><w:t>c</w:t><w:br w:type=\"page\"/>"
                      "<w:t>d</w:t><w:br w:type=\"column\"/><w:t>e</w:t><w:cr/><w:t>f</w:t>"
                      "<w:br w:type=\"textWrapping\" w:clear=\"all\"/></w:r>"),
-     u"a\tb\vc\fd\x0E" u"e\vf\v\r"},
+     u"a\tb\vc\fd\x0E"
+     u"e\vf\v\r"},
     {"SpecialCharacters",
      para("<w:r><w:t>a</w:t><w:noBreakHyphen/><w:t>b</w:t><w:softHyphen/><w:t>c\u00A0d</w:t>"
-          "<w:sym w:font=\"Wingdings\" w:char=\"F04A\"/><w:sym w:char=\"zz\"/><w:sym w:char=\"000D\"/></w:r>"),
-     u"a\x1E" u"b\x1F" u"c\u00A0d\uF04A\r"},
+          "<w:sym w:font=\"Wingdings\" w:char=\"F04A\"/><w:sym w:char=\"zz\"/><w:sym "
+          "w:char=\"000D\"/></w:r>"),
+     u"a\x1E"
+     u"b\x1F"
+     u"c\u00A0d\uF04A\r"},
     {"ControlCharactersInsideText", para("<w:r><w:t>a&#13;b&#10;c&#1;d\te</w:t></w:r>"),
      u"a b cd\te\r"},
     {"PropertiesAndTabStopsGiveNothing",
-     para(R"(<w:pPr><w:tabs><w:tab w:val="left" w:pos="720"/></w:tabs><w:rPr><w:b/></w:rPr></w:pPr>)"
-          R"(<w:bookmarkStart w:id="0" w:name="x"/><w:proofErr w:type="spellStart"/>)"
-          R"(<w:r><w:rPr><w:b/></w:rPr><w:lastRenderedPageBreak/><w:t>x</w:t></w:r><w:bookmarkEnd w:id="0"/>)"),
+     para(
+         R"(<w:pPr><w:tabs><w:tab w:val="left" w:pos="720"/></w:tabs><w:rPr><w:b/></w:rPr></w:pPr>)"
+         R"(<w:bookmarkStart w:id="0" w:name="x"/><w:proofErr w:type="spellStart"/>)"
+         R"(<w:r><w:rPr><w:b/></w:rPr><w:lastRenderedPageBreak/><w:t>x</w:t></w:r><w:bookmarkEnd w:id="0"/>)"),
      u"x\r"},
     {"HyperlinkContentControlsAndWrappers",
      para(R"(<w:hyperlink r:id="rId5">)" + run("link") + "</w:hyperlink>" +
           "<w:sdt><w:sdtPr><w:placeholder><w:docPart w:val=\"x\"/></w:placeholder></w:sdtPr>"
-          "<w:sdtContent>" + run(" sdt") + "</w:sdtContent></w:sdt>" +
-          "<w:smartTag w:element=\"place\">" + run(" tag") + "</w:smartTag>" +
-          "<w:customXml w:element=\"c\">" + run(" xml") + "</w:customXml>") +
+          "<w:sdtContent>" +
+          run(" sdt") + "</w:sdtContent></w:sdt>" + "<w:smartTag w:element=\"place\">" +
+          run(" tag") + "</w:smartTag>" + "<w:customXml w:element=\"c\">" + run(" xml") +
+          "</w:customXml>") +
          "<w:sdt><w:sdtContent>" + textPara("block sdt") + "</w:sdtContent></w:sdt>" +
          "<w:customXml w:element=\"c\">" + textPara("block xml") + "</w:customXml>",
      u"link sdt tag xml\rblock sdt\rblock xml\r"},
@@ -93,8 +99,7 @@ const TextCase kTextCases[] = {
           run("many") + kFieldEnd),
      u"many\r"},
     {"FieldWithoutResultGivesNothing",
-     para(run("[") + kFieldBegin + instruction(" FORMCHECKBOX ") + kFieldEnd + run("]")),
-     u"[]\r"},
+     para(run("[") + kFieldBegin + instruction(" FORMCHECKBOX ") + kFieldEnd + run("]")), u"[]\r"},
     {"FieldResultMaySpanParagraphs",
      para(kFieldBegin + instruction(" TOC \\o \"1-3\" ") + kFieldSeparate + run("Intro\t1")) +
          para(run("Body\t2") + kFieldEnd) + textPara("after"),
@@ -132,25 +137,39 @@ const TextCase kTextCases[] = {
           R"(<w:commentRangeEnd w:id="0"/><w:r><w:commentReference w:id="0"/></w:r>)"),
      u"a\x02\x02\x05\r"},
     {"InlinePicturesTakeOneCharacter",
-     para(run("a") + "<w:r><w:drawing><wp:inline><wp:extent cx=\"1\" cy=\"1\"/></wp:inline></w:drawing></w:r>" +
-          run("b") + "<w:r><w:pict><v:shapetype id=\"t\"/><v:shape style=\"width:10pt;height:10pt\">"
-                     "<v:imagedata r:id=\"rId7\"/></v:shape></w:pict></w:r>" +
-          run("c") + "<w:r><w:object><v:shape style=\"width:10pt\"/><o:OLEObject ProgID=\"Equation.3\"/></w:object></w:r>"),
-     u"a\x01" u"b\x01" u"c\x01\r"},
+     para(
+         run("a") +
+         "<w:r><w:drawing><wp:inline><wp:extent cx=\"1\" cy=\"1\"/></wp:inline></w:drawing></w:r>" +
+         run("b") +
+         "<w:r><w:pict><v:shapetype id=\"t\"/><v:shape style=\"width:10pt;height:10pt\">"
+         "<v:imagedata r:id=\"rId7\"/></v:shape></w:pict></w:r>" +
+         run("c") +
+         "<w:r><w:object><v:shape style=\"width:10pt\"/><o:OLEObject "
+         "ProgID=\"Equation.3\"/></w:object></w:r>"),
+     u"a\x01"
+     u"b\x01"
+     u"c\x01\r"},
     {"FloatingShapesAndTextBoxesGiveNothing",
      para(run("a") +
           "<w:r><mc:AlternateContent><mc:Choice Requires=\"wps\"><w:drawing><wp:anchor>"
-          "<wps:wsp><wps:txbx><w:txbxContent>" + textPara("in box") + "</w:txbxContent></wps:txbx></wps:wsp>"
+          "<wps:wsp><wps:txbx><w:txbxContent>" +
+          textPara("in box") +
+          "</w:txbxContent></wps:txbx></wps:wsp>"
           "</wp:anchor></w:drawing></mc:Choice><mc:Fallback><w:pict>"
-          "<v:shape style=\"position:absolute;margin-left:0\"><v:textbox><w:txbxContent>" + textPara("in box") +
-          "</w:txbxContent></v:textbox></v:shape></w:pict></mc:Fallback></mc:AlternateContent></w:r>" + run("b")),
+          "<v:shape style=\"position:absolute;margin-left:0\"><v:textbox><w:txbxContent>" +
+          textPara("in box") +
+          "</w:txbxContent></v:textbox></v:shape></w:pict></mc:Fallback></mc:AlternateContent></"
+          "w:r>" +
+          run("b")),
      u"ab\r"},
     {"SectionBreakEndsItsParagraph",
      para("<w:pPr><w:sectPr><w:type w:val=\"nextPage\"/></w:sectPr></w:pPr>" + run("one")) +
          textPara("two"),
      u"one\f\rtwo\r"},
     {"MathKeepsItsText",
-     para(run("x = ") + "<m:oMath><m:f><m:fPr><m:type m:val=\"bar\"/></m:fPr><m:num><m:r><m:t>a</m:t></m:r></m:num>"
+     para(run("x = ") +
+          "<m:oMath><m:f><m:fPr><m:type "
+          "m:val=\"bar\"/></m:fPr><m:num><m:r><m:t>a</m:t></m:r></m:num>"
           "<m:den><m:r><w:rPr><w:i/></w:rPr><m:t>b</m:t></m:r></m:den></m:f></m:oMath>"),
      u"x = ab\r"},
     {"RubyKeepsItsBaseText",
@@ -166,27 +185,33 @@ INSTANTIATE_TEST_SUITE_P(Markup, DocxText, testing::ValuesIn(kTextCases),
 TEST(DocxTables, CellAndRowMarksWithNestedTable) {
     std::string body =
         "<w:tbl><w:tblPr/><w:tblGrid><w:gridCol w:w=\"1\"/></w:tblGrid><w:tr>"
-        "<w:tc><w:tcPr/>" + textPara("A1") + textPara("A2") + "</w:tc>"
-        "<w:tc>" + textPara("B") +
-        "<w:tbl><w:tr><w:tc>" + textPara("N") + "</w:tc></w:tr></w:tbl><w:p/></w:tc>"
-        "</w:tr><w:tr><w:sdt><w:sdtContent><w:tc>" + textPara("C") + "</w:tc></w:sdtContent></w:sdt>"
-        "<w:tc/></w:tr></w:tbl>" + textPara("after");
+        "<w:tc><w:tcPr/>" +
+        textPara("A1") + textPara("A2") +
+        "</w:tc>"
+        "<w:tc>" +
+        textPara("B") + "<w:tbl><w:tr><w:tc>" + textPara("N") +
+        "</w:tc></w:tr></w:tbl><w:p/></w:tc>"
+        "</w:tr><w:tr><w:sdt><w:sdtContent><w:tc>" +
+        textPara("C") +
+        "</w:tc></w:sdtContent></w:sdt>"
+        "<w:tc/></w:tr></w:tbl>" +
+        textPara("after");
     word::ReadResult result = word::readDocx(makeDocx(body));
     ASSERT_TRUE(result.story) << result.detail;
     const word::Story& story = *result.story;
 
-    EXPECT_EQ(visible(story.text),
-              visible(u"A1\rA2\r\aB\rN\r\a\r\a\r\a\r\aC\r\a\r\a\r\aafter\r"));
+    EXPECT_EQ(visible(story.text), visible(u"A1\rA2\r\aB\rN\r\a\r\a\r\a\r\aC\r\a\r\a\r\aafter\r"));
     struct Expected {
         std::u16string text;
         uint16_t depth;
     };
-    const Expected expected[] = {{u"A1\r", 1},  {u"A2\r\a", 1}, {u"B\r", 1},   {u"N\r\a", 2},
-                                 {u"\r\a", 2},  {u"\r\a", 1},   {u"\r\a", 1},  {u"C\r\a", 1},
-                                 {u"\r\a", 1},  {u"\r\a", 1},   {u"after\r", 0}};
+    const Expected expected[] = {{u"A1\r", 1}, {u"A2\r\a", 1}, {u"B\r", 1},    {u"N\r\a", 2},
+                                 {u"\r\a", 2}, {u"\r\a", 1},   {u"\r\a", 1},   {u"C\r\a", 1},
+                                 {u"\r\a", 1}, {u"\r\a", 1},   {u"after\r", 0}};
     ASSERT_EQ(story.paragraphs.size(), std::size(expected));
     for (size_t i = 0; i < story.paragraphs.size(); ++i) {
-        EXPECT_EQ(visible(story.paragraphText(story.paragraphs[i])), visible(expected[i].text)) << i;
+        EXPECT_EQ(visible(story.paragraphText(story.paragraphs[i])), visible(expected[i].text))
+            << i;
         EXPECT_EQ(story.paragraphs[i].tableDepth, expected[i].depth) << i;
     }
     std::vector<uint32_t> bells;
@@ -246,14 +271,15 @@ const PackageCase kPackageCases[] = {
               {"word/document.xml", docxDocumentXml(textPara("typed"))}}),
      u"typed\r"},
     {"StrictNamespaces",
-     makeZip({{"_rels/.rels",
-               R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
-               R"(<Relationship Id="r" Type="http://purl.oclc.org/ooxml/officeDocument/relationships/officeDocument" Target="word/document.xml"/>)"
-               R"(</Relationships>)"},
-              {"word/document.xml", kStrictDocument}}),
+     makeZip(
+         {{"_rels/.rels",
+           R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+           R"(<Relationship Id="r" Type="http://purl.oclc.org/ooxml/officeDocument/relationships/officeDocument" Target="word/document.xml"/>)"
+           R"(</Relationships>)"},
+          {"word/document.xml", kStrictDocument}}),
      u"strict\r"},
-    {"DefaultNamespaceAndForeignElements",
-     wordtest::makeDocxPackage(kDefaultNamespaceDocument), u"plain\r"},
+    {"DefaultNamespaceAndForeignElements", wordtest::makeDocxPackage(kDefaultNamespaceDocument),
+     u"plain\r"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Packages, DocxPackage, testing::ValuesIn(kPackageCases),
@@ -312,8 +338,7 @@ const BadCase kBadCases[] = {
      ReadFailure::Malformed},
     {"BillionLaughs", wordtest::makeDocxPackage(kBillionLaughs), ReadFailure::Malformed},
     {"AbsurdNesting", makeDocx(deepNesting(100000)), ReadFailure::Malformed},
-    {"FieldsNestedTooDeeply",
-     makeDocx([] {
+    {"FieldsNestedTooDeeply", makeDocx([] {
          std::string p;
          for (int i = 0; i < 1000; ++i) p += kFieldBegin;
          return para(p);
@@ -339,7 +364,8 @@ TEST(DocxBadInput, EveryPrefixGivesAReasonOrAStory) {
     }
     // Cutting inside the last bytes (the directory's end record) is the likeliest to confuse.
     for (size_t cut = 1; cut <= 30; ++cut) {
-        word::ReadResult result = word::readDocx(std::string_view(docx).substr(0, docx.size() - cut));
+        word::ReadResult result =
+            word::readDocx(std::string_view(docx).substr(0, docx.size() - cut));
         EXPECT_FALSE(result.story) << cut;
     }
 }

@@ -20,9 +20,11 @@ using wordtest::makeZip;
 // Rewrites the uncompressed size of entry `name` in both its local header and the directory.
 void setDeclaredSize(std::string& zip, const std::string& name, uint32_t size) {
     auto patch = [&](std::string_view signature, size_t sizeOffset, size_t nameOffset) {
-        for (size_t at = zip.find(signature); at != std::string::npos; at = zip.find(signature, at + 1)) {
+        for (size_t at = zip.find(signature); at != std::string::npos;
+             at = zip.find(signature, at + 1)) {
             if (zip.compare(at + nameOffset, name.size(), name) != 0) continue;
-            for (int i = 0; i < 4; ++i) zip[at + sizeOffset + i] = static_cast<char>((size >> (8 * i)) & 0xFF);
+            for (int i = 0; i < 4; ++i)
+                zip[at + sizeOffset + i] = static_cast<char>((size >> (8 * i)) & 0xFF);
         }
     };
     patch(std::string_view("PK\x03\x04", 4), 22, 30);
@@ -102,7 +104,8 @@ TEST(XmlSupport, DoctypeExpandsNothing) {
 
     std::string again = R"(<!DOCTYPE r [<!ENTITY a "x">]><r>&a;</r>)";
     pugi::xml_document refused;
-    EXPECT_EQ(word::parseXml(again, refused, {.forbidDoctype = true}).failure, ReadFailure::Malformed);
+    EXPECT_EQ(word::parseXml(again, refused, {.forbidDoctype = true}).failure,
+              ReadFailure::Malformed);
 }
 
 TEST(XmlSupport, HostileNestingIsRefusedWithoutRecursion) {

@@ -29,30 +29,90 @@ int classifyNamespace(std::string_view uri) {
 }
 
 enum class Tag {
-    Other, Document, Body, P, PPr, SectPr, Tbl, Tr, Tc, R, T, Tab, Br, Cr, Sym, NoBreakHyphen,
-    SoftHyphen, NoteReference, CommentReference, Drawing, Pict, Object, FldChar, FldSimple,
-    Transparent, Sdt, SdtContent, Removed, RPr, Ruby, RubyBase, Inline, AlternateContent, Choice,
-    Fallback, MathBlock, MathText, SymEx, VmlShape,
+    Other,
+    Document,
+    Body,
+    P,
+    PPr,
+    SectPr,
+    Tbl,
+    Tr,
+    Tc,
+    R,
+    T,
+    Tab,
+    Br,
+    Cr,
+    Sym,
+    NoBreakHyphen,
+    SoftHyphen,
+    NoteReference,
+    CommentReference,
+    Drawing,
+    Pict,
+    Object,
+    FldChar,
+    FldSimple,
+    Transparent,
+    Sdt,
+    SdtContent,
+    Removed,
+    RPr,
+    Ruby,
+    RubyBase,
+    Inline,
+    AlternateContent,
+    Choice,
+    Fallback,
+    MathBlock,
+    MathText,
+    SymEx,
+    VmlShape,
 };
 
 Tag wordTag(std::string_view local) {
     static const std::unordered_map<std::string_view, Tag> tags = {
-        {"document", Tag::Document}, {"body", Tag::Body}, {"p", Tag::P}, {"pPr", Tag::PPr},
-        {"sectPr", Tag::SectPr}, {"tbl", Tag::Tbl}, {"tr", Tag::Tr}, {"tc", Tag::Tc},
-        {"r", Tag::R}, {"t", Tag::T}, {"tab", Tag::Tab}, {"ptab", Tag::Tab}, {"br", Tag::Br},
-        {"cr", Tag::Cr}, {"sym", Tag::Sym}, {"noBreakHyphen", Tag::NoBreakHyphen},
-        {"softHyphen", Tag::SoftHyphen}, {"footnoteReference", Tag::NoteReference},
-        {"endnoteReference", Tag::NoteReference}, {"commentReference", Tag::CommentReference},
-        {"drawing", Tag::Drawing}, {"pict", Tag::Pict}, {"object", Tag::Object},
-        {"fldChar", Tag::FldChar}, {"fldSimple", Tag::FldSimple},
+        {"document", Tag::Document},
+        {"body", Tag::Body},
+        {"p", Tag::P},
+        {"pPr", Tag::PPr},
+        {"sectPr", Tag::SectPr},
+        {"tbl", Tag::Tbl},
+        {"tr", Tag::Tr},
+        {"tc", Tag::Tc},
+        {"r", Tag::R},
+        {"t", Tag::T},
+        {"tab", Tag::Tab},
+        {"ptab", Tag::Tab},
+        {"br", Tag::Br},
+        {"cr", Tag::Cr},
+        {"sym", Tag::Sym},
+        {"noBreakHyphen", Tag::NoBreakHyphen},
+        {"softHyphen", Tag::SoftHyphen},
+        {"footnoteReference", Tag::NoteReference},
+        {"endnoteReference", Tag::NoteReference},
+        {"commentReference", Tag::CommentReference},
+        {"drawing", Tag::Drawing},
+        {"pict", Tag::Pict},
+        {"object", Tag::Object},
+        {"fldChar", Tag::FldChar},
+        {"fldSimple", Tag::FldSimple},
         // Containers whose content is part of the text as it stands.
-        {"hyperlink", Tag::Transparent}, {"smartTag", Tag::Transparent},
-        {"customXml", Tag::Transparent}, {"ins", Tag::Transparent},
-        {"moveTo", Tag::Transparent}, {"dir", Tag::Transparent}, {"bdo", Tag::Transparent},
-        {"sdt", Tag::Sdt}, {"sdtContent", Tag::SdtContent},
+        {"hyperlink", Tag::Transparent},
+        {"smartTag", Tag::Transparent},
+        {"customXml", Tag::Transparent},
+        {"ins", Tag::Transparent},
+        {"moveTo", Tag::Transparent},
+        {"dir", Tag::Transparent},
+        {"bdo", Tag::Transparent},
+        {"sdt", Tag::Sdt},
+        {"sdtContent", Tag::SdtContent},
         // Tracked deletions and moved-away text are not part of the text.
-        {"del", Tag::Removed}, {"moveFrom", Tag::Removed}, {"rPr", Tag::RPr},
-        {"ruby", Tag::Ruby}, {"rubyBase", Tag::RubyBase},
+        {"del", Tag::Removed},
+        {"moveFrom", Tag::Removed},
+        {"rPr", Tag::RPr},
+        {"ruby", Tag::Ruby},
+        {"rubyBase", Tag::RubyBase},
     };
     auto it = tags.find(local);
     return it == tags.end() ? Tag::Other : it->second;
@@ -93,12 +153,12 @@ std::optional<char32_t> hexCharacter(std::string_view hex) {
 }
 
 class DocxBodyWalker {
-public:
+  public:
     explicit DocxBodyWalker(StoryBuilder& story) : m_story(story), m_names(classifyNamespace) {}
 
     XmlStatus walk(pugi::xml_node document);
 
-private:
+  private:
     template <class Visit>
     void forElements(pugi::xml_node parent, Visit&& visit) {
         for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
@@ -138,7 +198,7 @@ private:
     StoryBuilder& m_story;
     XmlNames m_names;
     bool m_paragraphPending = false;
-    bool m_markDeleted = false;  // the pending paragraph's mark is a tracked deletion
+    bool m_markDeleted = false;       // the pending paragraph's mark is a tracked deletion
     std::vector<bool> m_fieldInCode;  // one per open complex field: still in its instructions
     int m_fieldsInCode = 0;
     bool m_fieldsTooDeep = false;

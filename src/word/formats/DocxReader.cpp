@@ -50,7 +50,8 @@ std::string entryNameOf(std::string_view target) {
     for (size_t i = 0; i < target.size(); ++i) {
         if (target[i] == '%' && i + 2 < target.size() && hexDigit(target[i + 1]) >= 0 &&
             hexDigit(target[i + 2]) >= 0) {
-            decoded.push_back(static_cast<char>(hexDigit(target[i + 1]) * 16 + hexDigit(target[i + 2])));
+            decoded.push_back(
+                static_cast<char>(hexDigit(target[i + 1]) * 16 + hexDigit(target[i + 2])));
             i += 2;
         } else {
             decoded.push_back(target[i]);

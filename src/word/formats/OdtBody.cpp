@@ -24,37 +24,86 @@ int classifyNamespace(std::string_view uri) {
 }
 
 enum class Tag {
-    Other, OtherText, DocumentContent, Body, Text, P, Space, Tab, LineBreak, Note, Annotation,
-    Block, Index, IndexBody, Transparent, Skipped, Table, RowGroup, Row, Cell, Frame, DrawLink,
-    TextBox, Image, Ruby, RubyBase,
+    Other,
+    OtherText,
+    DocumentContent,
+    Body,
+    Text,
+    P,
+    Space,
+    Tab,
+    LineBreak,
+    Note,
+    Annotation,
+    Block,
+    Index,
+    IndexBody,
+    Transparent,
+    Skipped,
+    Table,
+    RowGroup,
+    Row,
+    Cell,
+    Frame,
+    DrawLink,
+    TextBox,
+    Image,
+    Ruby,
+    RubyBase,
 };
 
 Tag textTag(std::string_view local) {
     static const std::unordered_map<std::string_view, Tag> tags = {
-        {"p", Tag::P}, {"h", Tag::P}, {"s", Tag::Space}, {"tab", Tag::Tab},
-        {"line-break", Tag::LineBreak}, {"note", Tag::Note},
+        {"p", Tag::P},
+        {"h", Tag::P},
+        {"s", Tag::Space},
+        {"tab", Tag::Tab},
+        {"line-break", Tag::LineBreak},
+        {"note", Tag::Note},
         // Containers of paragraphs.
-        {"list", Tag::Block}, {"list-item", Tag::Block}, {"list-header", Tag::Block},
-        {"numbered-paragraph", Tag::Block}, {"section", Tag::Block},
-        {"index-body", Tag::IndexBody}, {"index-title", Tag::Block},
-        {"table-of-content", Tag::Index}, {"alphabetical-index", Tag::Index},
-        {"illustration-index", Tag::Index}, {"table-index", Tag::Index},
-        {"object-index", Tag::Index}, {"user-index", Tag::Index}, {"bibliography", Tag::Index},
+        {"list", Tag::Block},
+        {"list-item", Tag::Block},
+        {"list-header", Tag::Block},
+        {"numbered-paragraph", Tag::Block},
+        {"section", Tag::Block},
+        {"index-body", Tag::IndexBody},
+        {"index-title", Tag::Block},
+        {"table-of-content", Tag::Index},
+        {"alphabetical-index", Tag::Index},
+        {"illustration-index", Tag::Index},
+        {"table-index", Tag::Index},
+        {"object-index", Tag::Index},
+        {"user-index", Tag::Index},
+        {"bibliography", Tag::Index},
         // Inline containers whose content is text as it stands.
-        {"span", Tag::Transparent}, {"a", Tag::Transparent}, {"meta", Tag::Transparent},
-        {"ruby", Tag::Ruby}, {"ruby-base", Tag::RubyBase},
+        {"span", Tag::Transparent},
+        {"a", Tag::Transparent},
+        {"meta", Tag::Transparent},
+        {"ruby", Tag::Ruby},
+        {"ruby-base", Tag::RubyBase},
         // Labels, annotations, markers and templates: not text.
-        {"number", Tag::Skipped}, {"ruby-text", Tag::Skipped}, {"tracked-changes", Tag::Skipped},
-        {"soft-page-break", Tag::Skipped}, {"bookmark", Tag::Skipped},
-        {"bookmark-start", Tag::Skipped}, {"bookmark-end", Tag::Skipped},
-        {"reference-mark", Tag::Skipped}, {"reference-mark-start", Tag::Skipped},
-        {"reference-mark-end", Tag::Skipped}, {"change", Tag::Skipped},
-        {"change-start", Tag::Skipped}, {"change-end", Tag::Skipped},
-        {"toc-mark", Tag::Skipped}, {"toc-mark-start", Tag::Skipped},
-        {"toc-mark-end", Tag::Skipped}, {"alphabetical-index-mark", Tag::Skipped},
+        {"number", Tag::Skipped},
+        {"ruby-text", Tag::Skipped},
+        {"tracked-changes", Tag::Skipped},
+        {"soft-page-break", Tag::Skipped},
+        {"bookmark", Tag::Skipped},
+        {"bookmark-start", Tag::Skipped},
+        {"bookmark-end", Tag::Skipped},
+        {"reference-mark", Tag::Skipped},
+        {"reference-mark-start", Tag::Skipped},
+        {"reference-mark-end", Tag::Skipped},
+        {"change", Tag::Skipped},
+        {"change-start", Tag::Skipped},
+        {"change-end", Tag::Skipped},
+        {"toc-mark", Tag::Skipped},
+        {"toc-mark-start", Tag::Skipped},
+        {"toc-mark-end", Tag::Skipped},
+        {"alphabetical-index-mark", Tag::Skipped},
         {"alphabetical-index-mark-start", Tag::Skipped},
-        {"alphabetical-index-mark-end", Tag::Skipped}, {"user-index-mark", Tag::Skipped},
-        {"user-index-mark-start", Tag::Skipped}, {"user-index-mark-end", Tag::Skipped},
+        {"alphabetical-index-mark-end", Tag::Skipped},
+        {"user-index-mark", Tag::Skipped},
+        {"user-index-mark-start", Tag::Skipped},
+        {"user-index-mark-end", Tag::Skipped},
         {"hidden-paragraph", Tag::Skipped},
     };
     auto it = tags.find(local);
@@ -99,12 +148,12 @@ Tag tagOf(const XmlNames::Name& name) {
 constexpr unsigned kMaxSpaceRun = 1000;
 
 class OdtBodyWalker {
-public:
+  public:
     explicit OdtBodyWalker(StoryBuilder& story) : m_story(story), m_names(classifyNamespace) {}
 
     XmlStatus walk(pugi::xml_node content);
 
-private:
+  private:
     template <class Visit>
     void forElements(pugi::xml_node parent, Visit&& visit) {
         for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {

@@ -44,18 +44,17 @@ XmlStatus parseXml(std::string& text, pugi::xml_document& doc, const XmlOptions&
     if (countMarkup(text) > kMaxXmlMarkup) {
         return {ReadFailure::TooLarge, "too much markup to parse"};
     }
-    unsigned flags = pugi::parse_default | pugi::parse_doctype |
-                     (options.keepAllWhitespace ? pugi::parse_ws_pcdata
-                                                : pugi::parse_ws_pcdata_single);
+    unsigned flags =
+        pugi::parse_default | pugi::parse_doctype |
+        (options.keepAllWhitespace ? pugi::parse_ws_pcdata : pugi::parse_ws_pcdata_single);
     pugi::xml_parse_result parsed =
         doc.load_buffer_inplace(text.data(), text.size(), flags, pugi::encoding_auto);
     if (parsed.status == pugi::status_out_of_memory) {
         return {ReadFailure::TooLarge, "out of memory while parsing"};
     }
     if (!parsed) {
-        return {ReadFailure::Malformed,
-                std::string("bad XML: ") + parsed.description() + " at offset " +
-                    std::to_string(parsed.offset)};
+        return {ReadFailure::Malformed, std::string("bad XML: ") + parsed.description() +
+                                            " at offset " + std::to_string(parsed.offset)};
     }
     if (options.forbidDoctype && hasDoctype(doc)) {
         return {ReadFailure::Malformed, "DOCTYPE is not allowed"};

@@ -8,12 +8,11 @@
 // than kMaxNesting give Malformed, so code walking a parsed tree may recurse over it.
 
 #include <cstddef>
+#include <pugixml.hpp>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
-
-#include <pugixml.hpp>
 
 #include "word/formats/ReadResult.h"
 
@@ -45,7 +44,7 @@ std::string_view attributeByLocalName(pugi::xml_node element, std::string_view l
 // Resolves element names to (namespace, local name) while a walker goes down a tree. Each
 // reader numbers the namespaces it knows; 0 stands for any other namespace.
 class XmlNames {
-public:
+  public:
     using Classify = int (*)(std::string_view uri);
 
     struct Name {
@@ -57,7 +56,7 @@ public:
 
     // Takes the namespace declarations of `element` into scope until the Scope ends.
     class Scope {
-    public:
+      public:
         Scope(XmlNames& names, pugi::xml_node element) : m_names(names), m_size(names.size()) {
             names.declare(element);
         }
@@ -65,7 +64,7 @@ public:
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;
 
-    private:
+      private:
         XmlNames& m_names;
         size_t m_size;
     };
@@ -73,7 +72,7 @@ public:
     Name of(pugi::xml_node element) const;
     int namespaceOf(std::string_view prefix) const;
 
-private:
+  private:
     size_t size() const { return m_declared.size(); }
     void declare(pugi::xml_node element);
     void restore(size_t size);

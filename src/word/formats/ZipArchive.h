@@ -27,7 +27,7 @@ struct ZipPart {
 };
 
 class ZipArchive {
-public:
+  public:
     // Opens the archive; on failure `failure` and `detail` say why and the result is empty.
     static std::optional<ZipArchive> open(std::string_view bytes, ReadFailure* failure,
                                           std::string* detail);
@@ -46,7 +46,7 @@ public:
     // encrypted entry, Malformed for damaged data or data longer than declared.
     ZipPart read(std::string_view name, size_t limit = kMaxPartBytes) const;
 
-private:
+  private:
     struct Closer {
         void operator()(zip* archive) const;
     };
