@@ -35,6 +35,7 @@ struct TextCase {
     std::string body;     // content of w:body
     std::u16string text;  // the whole Story text
 };
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
 
 class DocxText : public testing::TestWithParam<TextCase> {};
 
@@ -236,6 +237,7 @@ struct PackageCase {
     std::string bytes;
     std::u16string text;
 };
+void PrintTo(const PackageCase& c, std::ostream* os) { *os << c.name; }
 
 class DocxPackage : public testing::TestWithParam<PackageCase> {};
 
@@ -291,6 +293,7 @@ struct BadCase {
     std::string bytes;
     ReadFailure failure;
 };
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
 
 class DocxBadInput : public testing::TestWithParam<BadCase> {};
 

@@ -29,6 +29,7 @@ struct TextCase {
     std::string text;      // content of office:text
     std::u16string story;  // the whole Story text
 };
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
 
 class OdtText : public testing::TestWithParam<TextCase> {};
 
@@ -162,6 +163,7 @@ struct BadCase {
     std::string bytes;
     ReadFailure failure;
 };
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
 
 class OdtBadInput : public testing::TestWithParam<BadCase> {};
 
