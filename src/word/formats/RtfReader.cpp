@@ -89,6 +89,7 @@ const std::unordered_map<std::string_view, Action>& destinationActions() {
 
 int codePageOfCharset(int charset) {
     switch (charset) {
+        case 0: return 1252;  // ANSI means Western, whatever the document's code page
         case 2: return kSymbolCodePage;
         case 77: return 10000;
         case 128: return 932;
@@ -107,7 +108,7 @@ int codePageOfCharset(int charset) {
         case 238: return 1250;
         case 254: return 437;
         case 255: return 850;
-        default: return 0;  // the document's code page
+        default: return 0;  // DEFAULT and unknown sets: the document's code page
     }
 }
 
@@ -172,6 +173,7 @@ ReadResult RtfReader::read() {
     }
     if (m_failure != ReadFailure::None) return ReadResult::fail(m_failure, m_failureDetail);
     flushBytes();
+    syncTableDepth(state().tableDepth());
     if (m_builder.overflowed()) {
         return ReadResult::fail(ReadFailure::TooLarge, "text over the size limit");
     }
@@ -469,10 +471,9 @@ void RtfReader::flushBytes() {
     for (const char16_t ch : decoded) appendChar(ch);
 }
 
+// Table membership is a paragraph property: it counts where the paragraph's mark is, whatever
+// it was when the paragraph's text began.
 void RtfReader::syncTableDepth(int wanted) {
-    if (wanted == m_builder.tableDepth()) return;
-    // A paragraph never straddles a table's edge.
-    if (m_builder.paragraphOpen()) m_builder.endParagraph();
     while (m_builder.tableDepth() < wanted) m_builder.beginTable();
     while (m_builder.tableDepth() > wanted) m_builder.endTable();
 }
@@ -480,7 +481,6 @@ void RtfReader::syncTableDepth(int wanted) {
 void RtfReader::appendChar(char16_t ch) {
     // Paragraph, cell and line-feed marks come only from the structure, never from the text.
     if (ch == 0 || ch == u'\r' || ch == u'\n' || ch == u'\a') return;
-    syncTableDepth(state().tableDepth());
     m_builder.append(ch);
 }
 

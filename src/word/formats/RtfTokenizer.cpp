@@ -64,6 +64,10 @@ RtfToken RtfTokenizer::afterBackslash() {
                 return token;
             }
         }
+        if (m_pos + 2 > m_bytes.size()) {
+            m_pos = m_bytes.size();  // cut off at the end
+            return token;
+        }
         // A broken escape: ignore it and read on from the next byte.
         token.kind = RtfToken::Kind::ControlSymbol;
         token.symbol = 0;
