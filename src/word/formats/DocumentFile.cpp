@@ -131,12 +131,23 @@ FileBytes readFileBytes(const std::string& path) {
     return file;
 }
 
-ReadResult readDocumentBytes(std::string_view bytes) {
+DocumentKind detectDocumentKind(std::string_view bytes) {
     if (bytes.starts_with(kZipSignature)) {
-        return isOpenDocumentText(bytes) ? readOdt(bytes) : readDocx(bytes);
+        return isOpenDocumentText(bytes) ? DocumentKind::OpenDocument : DocumentKind::OfficeOpenXml;
     }
-    if (bytes.starts_with(kCompoundFileSignature)) return readDoc(bytes);
-    if (startsRtf(bytes)) return readRtf(bytes);
+    if (bytes.starts_with(kCompoundFileSignature)) return DocumentKind::CompoundFile;
+    if (startsRtf(bytes)) return DocumentKind::Rtf;
+    return DocumentKind::Text;
+}
+
+ReadResult readDocumentBytes(std::string_view bytes) {
+    switch (detectDocumentKind(bytes)) {
+        case DocumentKind::OfficeOpenXml: return readDocx(bytes);
+        case DocumentKind::OpenDocument: return readOdt(bytes);
+        case DocumentKind::CompoundFile: return readDoc(bytes);
+        case DocumentKind::Rtf: return readRtf(bytes);
+        case DocumentKind::Text: break;
+    }
     return readTxt(bytes);
 }
 

@@ -28,8 +28,14 @@ struct FileBytes {
 };
 FileBytes readFileBytes(const std::string& path);
 
-// Picks the reader by the bytes: zip (OpenDocument or Office Open XML), compound file (Word
-// binary), "{\rtf", else plain text.
+enum class DocumentKind { OfficeOpenXml, OpenDocument, CompoundFile, Rtf, Text };
+
+// What the bytes are, by their signature: a zip with an OpenDocument text "mimetype" entry, any
+// other zip, a compound file, "{\rtf" after an optional byte-order mark and white space, or
+// (everything else) text.
+DocumentKind detectDocumentKind(std::string_view bytes);
+
+// Reads the bytes with the reader for their kind.
 ReadResult readDocumentBytes(std::string_view bytes);
 
 }  // namespace word
