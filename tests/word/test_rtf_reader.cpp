@@ -96,6 +96,7 @@ const RtfCase kTextCases[] = {
     {"ListLabelsSkipped", R"({\rtf1{\listtext\'b7\tab}Item\par{\pntext 1.\tab}Two\par})",
      "Item\rTwo\r"},
     {"UnknownStarredDestinationSkipped", R"({\rtf1 a{\*\foo bar}b})", "ab\r"},
+    {"StarOutsideAGroupStartIgnored", R"({\rtf1 a\*\foo b})", "ab\r"},
     {"UnknownControlWordIgnored", R"({\rtf1\foo12 a\bar-3 b})", "ab\r"},
     {"UnicodeAlternativeOfUpr", R"({\rtf1{\upr{ansi}{\*\ud{uni}}}})", "uni\r"},
     {"BookmarksAndIndexEntriesSkipped",

@@ -25,6 +25,8 @@ namespace {
 
 constexpr int kSymbolCodePage = -2;  // Symbol fonts: Word keeps their bytes at U+F0xx
 constexpr size_t kMaxFonts = 4096;
+// Paragraph marks cost memory beyond the text limit; no real document comes near this many.
+constexpr size_t kMaxParagraphs = size_t{1} << 24;
 
 // How a group's text is treated.
 enum class Destination {
@@ -159,6 +161,7 @@ private:
     int m_pendingCodePage = 0;
     ReadFailure m_failure = ReadFailure::None;
     std::string m_failureDetail;
+    size_t m_paragraphs = 0;
     bool m_done = false;
 };
 
@@ -167,7 +170,7 @@ ReadResult RtfReader::read() {
         const RtfToken token = m_tokens.next();
         if (token.kind == RtfToken::Kind::End) break;
         if (!handleToken(token)) break;
-        if (m_builder.overflowed()) {
+        if (m_builder.overflowed() || m_paragraphs > kMaxParagraphs) {
             return ReadResult::fail(ReadFailure::TooLarge, "text over the size limit");
         }
     }
@@ -202,7 +205,8 @@ bool RtfReader::handleToken(const RtfToken& token) {
             return true;
         case Kind::ControlSymbol:
             if (token.symbol == '*') {
-                m_starred = true;
+                // Only a group's first word can be a destination; elsewhere \* means nothing.
+                m_starred = groupStart;
                 m_groupStart = groupStart;
                 return true;
             }
@@ -487,16 +491,19 @@ void RtfReader::appendChar(char16_t ch) {
 void RtfReader::endParagraph() {
     syncTableDepth(state().tableDepth());
     m_builder.endParagraph();
+    ++m_paragraphs;
 }
 
 void RtfReader::endCell(int minimumDepth) {
     syncTableDepth(std::max(minimumDepth, state().tableDepth()));
     m_builder.endCell();
+    ++m_paragraphs;
 }
 
 void RtfReader::endRow(int minimumDepth) {
     syncTableDepth(std::max(minimumDepth, state().tableDepth()));
     m_builder.endRow();
+    m_paragraphs += 2;
 }
 
 // Where "{\rtf" starts, after an optional byte-order mark and white space; npos when absent.
