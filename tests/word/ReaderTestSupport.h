@@ -40,7 +40,8 @@ inline ::testing::AssertionResult wellFormed(const Story& story) {
         }
         const char16_t last = story.text[p.end - 1];
         if (last == u'\a') {
-            if (p.end < 2 || story.text[p.end - 2] != u'\r' || cellMark >= story.cellMarkOffsets.size() ||
+            if (p.end < 2 || story.text[p.end - 2] != u'\r' ||
+                cellMark >= story.cellMarkOffsets.size() ||
                 story.cellMarkOffsets[cellMark] != p.end - 1) {
                 return ::testing::AssertionFailure() << "cell mark out of place";
             }
@@ -67,14 +68,22 @@ inline ::testing::AssertionResult wellFormed(const Story& story) {
 
 inline const char* failureName(ReadFailure f) {
     switch (f) {
-        case ReadFailure::None: return "None";
-        case ReadFailure::NotFound: return "NotFound";
-        case ReadFailure::Unreadable: return "Unreadable";
-        case ReadFailure::NotThisFormat: return "NotThisFormat";
-        case ReadFailure::Truncated: return "Truncated";
-        case ReadFailure::Malformed: return "Malformed";
-        case ReadFailure::Encrypted: return "Encrypted";
-        case ReadFailure::TooLarge: return "TooLarge";
+        case ReadFailure::None:
+            return "None";
+        case ReadFailure::NotFound:
+            return "NotFound";
+        case ReadFailure::Unreadable:
+            return "Unreadable";
+        case ReadFailure::NotThisFormat:
+            return "NotThisFormat";
+        case ReadFailure::Truncated:
+            return "Truncated";
+        case ReadFailure::Malformed:
+            return "Malformed";
+        case ReadFailure::Encrypted:
+            return "Encrypted";
+        case ReadFailure::TooLarge:
+            return "TooLarge";
     }
     return "?";
 }

@@ -115,8 +115,10 @@ INSTANTIATE_TEST_SUITE_P(DocumentFile, DocumentKinds, ::testing::ValuesIn(kKindC
 
 TEST(DocumentFile, EachKindGoesToItsReader) {
     const std::map<DocumentKind, ReadResult (*)(std::string_view)> readers = {
-        {DocumentKind::OfficeOpenXml, readDocx}, {DocumentKind::OpenDocument, readOdt},
-        {DocumentKind::CompoundFile, readDoc},   {DocumentKind::Rtf, readRtf},
+        {DocumentKind::OfficeOpenXml, readDocx},
+        {DocumentKind::OpenDocument, readOdt},
+        {DocumentKind::CompoundFile, readDoc},
+        {DocumentKind::Rtf, readRtf},
         {DocumentKind::Text, readTxt}};
     for (const KindCase& c : kKindCases) {
         const ReadResult viaKind = readDocumentBytes(c.bytes);
@@ -131,7 +133,7 @@ TEST(DocumentFile, EachKindGoesToItsReader) {
 }
 
 class TempFolder : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "wordsieve-test-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
@@ -145,7 +147,8 @@ protected:
 
     std::string write(const std::string& name, std::string_view bytes) {
         const fs::path path = m_dir / name;
-        std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         return path.string();
     }
 
@@ -176,7 +179,8 @@ TEST_F(DocumentFileOnDisk, ReadsByContentWhateverTheName) {
              {"notes.rtf", "Привет\r\n"},
              {"no-extension", "\xcf\xf0\xe8\xe2\xe5\xf2"}}) {
         const ReadResult result = readDocumentFile(write(name, bytes), std::nullopt);
-        ASSERT_TRUE(result.story) << name << ": " << failureName(result.failure) << " " << result.detail;
+        ASSERT_TRUE(result.story) << name << ": " << failureName(result.failure) << " "
+                                  << result.detail;
         EXPECT_EQ(utf8(result.story->text), "Привет\r") << name;
     }
 }
@@ -211,9 +215,9 @@ TEST_F(DocumentFileOnDisk, UnreadableFile) {
 TEST_F(DocumentFileOnDisk, ConverterGetsPrivateFoldersAndAnAbsolutePath) {
     // The suite's argument vector, one per line, then the modes of its two folders.
     const std::string log = (m_dir / "args.log").string();
-    const std::string fake = script("fake-office", "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" +
-                                                       log + "'\nstat -c %a \"$(dirname \"$7\")\" \"$7\" >> '" +
-                                                       log + "'");
+    const std::string fake =
+        script("fake-office", "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + log +
+                                  "'\nstat -c %a \"$(dirname \"$7\")\" \"$7\" >> '" + log + "'");
     write("-odd name.doc", std::string("\x00\x01\x02\x03", 4));
     const fs::path before = fs::current_path();
     fs::current_path(m_dir);
@@ -250,9 +254,9 @@ bool goneOrZombie(pid_t pid) {
 
 TEST_F(DocumentFileOnDisk, ConverterPastItsTimeLimitIsKilledWithItsChildren) {
     const std::string log = (m_dir / "run.log").string();
-    const std::string fake = script("slow-office", "printf '%s\\n' \"$7\" > '" + log +
-                                                       "'\nsleep 120 &\necho $! >> '" + log +
-                                                       "'\nwait");
+    const std::string fake =
+        script("slow-office", "printf '%s\\n' \"$7\" > '" + log + "'\nsleep 120 &\necho $! >> '" +
+                                  log + "'\nwait");
     const std::string input = write("odd.doc", std::string("\x00\x01", 2));
     const ReadResult result =
         readDocumentFile(input, OfficeConverter{fake, std::chrono::milliseconds(500)});
@@ -282,9 +286,9 @@ TEST_F(DocumentFileOnDisk, ConvertedDocumentComesBack) {
 TEST_F(DocumentFileOnDisk, CleanupDoesNotFollowLinksTheSuiteLeft) {
     fs::create_directory(m_dir / "keep");
     const std::string kept = write("keep/precious.txt", "keep me");
-    const std::string fake = script(
-        "sly-office", "ln -s '" + (m_dir / "keep").string() + "' \"$(dirname \"$7\")/link\"\nln -s '" +
-                          kept + "' \"$7/odd.docx\"");
+    const std::string fake = script("sly-office", "ln -s '" + (m_dir / "keep").string() +
+                                                      "' \"$(dirname \"$7\")/link\"\nln -s '" +
+                                                      kept + "' \"$7/odd.docx\"");
     const ConvertedDocument converted =
         convertToDocx(write("odd.wps", std::string("\x00", 1)), OfficeConverter{fake});
     EXPECT_FALSE(converted.ok);

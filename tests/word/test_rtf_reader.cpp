@@ -50,8 +50,7 @@ const RtfCase kTextCases[] = {
     {"DefaultFontCharset", R"({\rtf1\ansi\deff1{\fonttbl{\f1\fnil\fcharset204 X;}}\'e4\'e0})",
      "да\r"},
     {"FontCodePageWord", R"({\rtf1{\fonttbl{\f3\cpg1251 X;}}\f3\'fd})", "э\r"},
-    {"SymbolFontKeepsItsBytes", R"({\rtf1{\fonttbl{\f2\fcharset2 Symbol;}}\f2\'b7})",
-     "\uF0B7\r"},
+    {"SymbolFontKeepsItsBytes", R"({\rtf1{\fonttbl{\f2\fcharset2 Symbol;}}\f2\'b7})", "\uF0B7\r"},
     {"DoubleByteCodePage", R"({\rtf1\ansi\ansicpg932 \'82\'a0\'83A})", "あア\r"},
     {"UnicodeWithOneFallbackByte", R"({\rtf1\uc1\u1087?\u1088\'3f!})", "пр!\r"},
     {"UnicodeWithoutFallback", R"({\rtf1\uc0\u1087\u1088 x})", "прx\r"},
@@ -61,10 +60,15 @@ const RtfCase kTextCases[] = {
     {"UnicodeSkipStopsAtAGroup", R"({\rtf1\uc3\u1087{x}})", "пx\r"},
     {"UnicodeSkipCountsAControlWordAsOne", R"({\rtf1\uc1\u1087\'e0b})", "пb\r"},
     {"UnicodeNegativeAndSurrogates", R"({\rtf1\u-10179?\u-8694?\u-3913?})", "😊\uF0B7\r"},
-    {"ControlSymbols", R"({\rtf1 a\~b\-c\_d\{\}\\})", "a\u00A0b\x1F" "c\x1E" "d{}\\\r"},
+    {"ControlSymbols", R"({\rtf1 a\~b\-c\_d\{\}\\})",
+     "a\u00A0b\x1F"
+     "c\x1E"
+     "d{}\\\r"},
     {"NamedCharacters", R"({\rtf1\emdash\endash\bullet\lquote\rquote\ldblquote\rdblquote})",
      "—–•‘’“”\r"},
-    {"Breaks", R"({\rtf1 a\line b\tab c\page d\column e})", "a\vb\tc\fd\x0E" "e\r"},
+    {"Breaks", R"({\rtf1 a\line b\tab c\page d\column e})",
+     "a\vb\tc\fd\x0E"
+     "e\r"},
     {"LiteralTabIsATab", "{\\rtf1 a\tb}", "a\tb\r"},
     {"SectionBreakEndsTheParagraph", R"({\rtf1 a\sect b})", "a\f\rb\r"},
     {"TablesAndInfoSkipped",
@@ -72,22 +76,26 @@ const RtfCase kTextCases[] = {
      R"({\info{\title T}{\author A}}{\*\generator G;}{\*\rsidtbl \rsid1}{\*\themedata 0102}Body})",
      "Body\r"},
     {"HeadersAndFootersSkipped",
-     R"({\rtf1{\header \pard H\par}{\headerf F1}{\footerl F2}{\footer \pard F\par}Body})", "Body\r"},
+     R"({\rtf1{\header \pard H\par}{\headerf F1}{\footerl F2}{\footer \pard F\par}Body})",
+     "Body\r"},
     {"FootnoteIsItsReference",
      R"({\rtf1 Text{\super\chftn}{\footnote\pard{\super\chftn} note\par}.})", "Text\x02.\r"},
     {"CommentIsItsReference",
      R"({\rtf1 A{\*\atnid me}{\*\atnauthor Me}\chatn{\*\annotation\pard comment\par}B})",
-     "A\x05" "B\r"},
-    {"FieldGivesItsResult",
-     R"({\rtf1{\field{\*\fldinst HYPERLINK "x"}{\fldrslt link}} end})", "link end\r"},
+     "A\x05"
+     "B\r"},
+    {"FieldGivesItsResult", R"({\rtf1{\field{\*\fldinst HYPERLINK "x"}{\fldrslt link}} end})",
+     "link end\r"},
     {"FieldInstructionWithoutStar", R"({\rtf1{\field{\fldinst PAGE}{\fldrslt 3}}})", "3\r"},
     {"NestedFields",
-     R"({\rtf1{\field{\*\fldinst IF}{\fldrslt a{\field{\*\fldinst X}{\fldrslt b}}c}}})",
-     "abc\r"},
+     R"({\rtf1{\field{\*\fldinst IF}{\fldrslt a{\field{\*\fldinst X}{\fldrslt b}}c}}})", "abc\r"},
     {"InlinePictureIsOneMark",
      R"({\rtf1 a{\*\shppict{\pict\pngblip 89504e47}}{\nonshppict{\pict\wmetafile8 0100}}b})",
-     "a\x01" "b\r"},
-    {"PictureWithBinaryData", "{\\rtf1 a{\\pict\\bin3 {}\\}b}", "a\x01" "b\r"},
+     "a\x01"
+     "b\r"},
+    {"PictureWithBinaryData", "{\\rtf1 a{\\pict\\bin3 {}\\}b}",
+     "a\x01"
+     "b\r"},
     {"BinaryDataInTextSkipped", R"({\rtf1 a\bin2 xyb})", "ab\r"},
     {"ObjectGivesItsResult",
      R"({\rtf1{\object\objemb{\*\objclass Word}{\*\objdata 0102}{\result shown}}})", "shown\r"},
@@ -133,13 +141,12 @@ TEST_P(RtfTables, MarkCellsRowsAndDepth) {
 const RtfTableCase kTableCases[] = {
     {"OneRow", R"({\rtf1\trowd\cellx1000\cellx2000\pard\intbl A\cell B\cell\row\pard After\par})",
      "A\r\aB\r\a\r\aAfter\r", "1 1 1 0"},
-    {"RowPropertiesInAGroup",
-     R"({\rtf1\pard\intbl A\cell{\trowd\cellx100\row}\pard B\par})", "A\r\a\r\aB\r", "1 1 0"},
-    {"TwoParagraphsInACell", R"({\rtf1\pard\intbl a\par b\cell\row})", "a\rb\r\a\r\a\r",
-     "1 1 1 0"},
+    {"RowPropertiesInAGroup", R"({\rtf1\pard\intbl A\cell{\trowd\cellx100\row}\pard B\par})",
+     "A\r\a\r\aB\r", "1 1 0"},
+    {"TwoParagraphsInACell", R"({\rtf1\pard\intbl a\par b\cell\row})", "a\rb\r\a\r\a\r", "1 1 1 0"},
     {"EmptyCells", R"({\rtf1\pard\intbl\cell\cell\row\pard x})", "\r\a\r\a\r\ax\r", "1 1 1 0"},
-    {"ParagraphPropertiesRestoredAfterAGroup",
-     R"({\rtf1\pard x\par{\pard\intbl a\cell\row}y})", "x\ra\r\a\r\ay\r", "0 1 1 0"},
+    {"ParagraphPropertiesRestoredAfterAGroup", R"({\rtf1\pard x\par{\pard\intbl a\cell\row}y})",
+     "x\ra\r\a\r\ay\r", "0 1 1 0"},
     {"NestedTable",
      R"({\rtf1\pard\intbl\itap2 in1\nestcell in2\nestcell)"
      R"({\*\nesttableprops\trowd\cellx1\cellx2\nestrow}{\nonesttables\par})"
@@ -208,8 +215,9 @@ const std::string kRichDocument =
 TEST(RtfReader, EveryPrefixGivesAStoryOrAReason) {
     const ReadResult whole = readRtf(kRichDocument);
     ASSERT_TRUE(whole.story) << whole.detail;
-    EXPECT_EQ(utf8(whole.story->text),
-              "Привет café ё link\rA\r\aB\r\a\r\an\r\a\r\ao\r\a\r\anote\x02\x01\v\t\u00A0\x1F\x1E—\r");
+    EXPECT_EQ(
+        utf8(whole.story->text),
+        "Привет café ё link\rA\r\aB\r\a\r\an\r\a\r\ao\r\a\r\anote\x02\x01\v\t\u00A0\x1F\x1E—\r");
     for (size_t length = 0; length <= kRichDocument.size(); ++length) {
         const ReadResult part = readRtf(std::string_view(kRichDocument).substr(0, length));
         if (part.story) {
@@ -225,12 +233,44 @@ TEST(RtfReader, EveryPrefixGivesAStoryOrAReason) {
 
 TEST(RtfReader, GarbageNeverBreaksTheStory) {
     // Random mixtures of the syntax that matters; the reader must stay within its rules.
-    static const char* const kPieces[] = {
-        "{", "}", "\\", "\\par ", "\\cell ", "\\row ", "\\nestcell ", "\\nestrow ", "\\intbl ",
-        "\\itap2 ", "\\itap0 ", "\\pard ", "\\u1087?", "\\uc3 ", "\\'e0", "\\'", "\\*\\x ",
-        "\\fonttbl ", "\\f1 ", "\\fcharset204 ", "\\bin1 ", "\\sect ", "\\pict ", "\\upr ",
-        "\\*\\ud ", "\\fldrslt ", "\\ansicpg932 ", "\\ansicpg1251 ", "a", " ", "\xe0", "\r\n",
-        "\\u-1 ", "\\uc-5 ", "\\", "\\bin-7 ", "\\f-1 ", "\\itap99999999999 "};
+    static const char* const kPieces[] = {"{",
+                                          "}",
+                                          "\\",
+                                          "\\par ",
+                                          "\\cell ",
+                                          "\\row ",
+                                          "\\nestcell ",
+                                          "\\nestrow ",
+                                          "\\intbl ",
+                                          "\\itap2 ",
+                                          "\\itap0 ",
+                                          "\\pard ",
+                                          "\\u1087?",
+                                          "\\uc3 ",
+                                          "\\'e0",
+                                          "\\'",
+                                          "\\*\\x ",
+                                          "\\fonttbl ",
+                                          "\\f1 ",
+                                          "\\fcharset204 ",
+                                          "\\bin1 ",
+                                          "\\sect ",
+                                          "\\pict ",
+                                          "\\upr ",
+                                          "\\*\\ud ",
+                                          "\\fldrslt ",
+                                          "\\ansicpg932 ",
+                                          "\\ansicpg1251 ",
+                                          "a",
+                                          " ",
+                                          "\xe0",
+                                          "\r\n",
+                                          "\\u-1 ",
+                                          "\\uc-5 ",
+                                          "\\",
+                                          "\\bin-7 ",
+                                          "\\f-1 ",
+                                          "\\itap99999999999 "};
     std::mt19937 random(20261213);
     std::uniform_int_distribution<size_t> pick(0, std::size(kPieces) - 1);
     for (int round = 0; round < 300; ++round) {

@@ -68,8 +68,10 @@ INSTANTIATE_TEST_SUITE_P(Txt, TxtText, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TxtReader, RefusesBinary) {
-    for (const std::string& bytes :
-         {std::string("ab\0cd", 5), std::string("\x01\x02\x03" "abc"), std::string("PK\x03\x04\x14")}) {
+    for (const std::string& bytes : {std::string("ab\0cd", 5),
+                                     std::string("\x01\x02\x03"
+                                                 "abc"),
+                                     std::string("PK\x03\x04\x14")}) {
         const ReadResult result = readTxt(bytes);
         EXPECT_FALSE(result.story);
         EXPECT_EQ(result.failure, ReadFailure::NotThisFormat) << result.detail;

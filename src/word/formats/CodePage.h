@@ -14,7 +14,7 @@ struct UConverter;
 namespace word {
 
 class CodePageDecoder {
-public:
+  public:
     explicit CodePageDecoder(int codePage);
     ~CodePageDecoder();
     CodePageDecoder(CodePageDecoder&&) noexcept;
@@ -28,7 +28,7 @@ public:
     // character split across two calls decodes as two replacement characters.
     void decode(std::string_view bytes, std::u16string& out);
 
-private:
+  private:
     struct Closer {
         void operator()(UConverter* c) const;
     };

@@ -23,7 +23,7 @@ constexpr std::string_view kCompoundFileSignature = "\xD0\xCF\x11\xE0\xA1\xB1\x1
 constexpr std::string_view kOpenDocumentText = "application/vnd.oasis.opendocument.text";
 
 class FileDescriptor {
-public:
+  public:
     explicit FileDescriptor(int fd) : m_fd(fd) {}
     ~FileDescriptor() {
         if (m_fd >= 0) close(m_fd);
@@ -32,7 +32,7 @@ public:
     FileDescriptor& operator=(const FileDescriptor&) = delete;
     int get() const { return m_fd; }
 
-private:
+  private:
     int m_fd;
 };
 
@@ -87,7 +87,8 @@ bool isOpenDocumentText(std::string_view bytes) {
 
 bool startsRtf(std::string_view bytes) {
     size_t pos = bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0;
-    while (pos < bytes.size() && std::string_view(" \t\r\n").find(bytes[pos]) != std::string_view::npos) {
+    while (pos < bytes.size() &&
+           std::string_view(" \t\r\n").find(bytes[pos]) != std::string_view::npos) {
         ++pos;
     }
     return bytes.substr(pos).starts_with("{\\rtf");
@@ -142,11 +143,16 @@ DocumentKind detectDocumentKind(std::string_view bytes) {
 
 ReadResult readDocumentBytes(std::string_view bytes) {
     switch (detectDocumentKind(bytes)) {
-        case DocumentKind::OfficeOpenXml: return readDocx(bytes);
-        case DocumentKind::OpenDocument: return readOdt(bytes);
-        case DocumentKind::CompoundFile: return readDoc(bytes);
-        case DocumentKind::Rtf: return readRtf(bytes);
-        case DocumentKind::Text: break;
+        case DocumentKind::OfficeOpenXml:
+            return readDocx(bytes);
+        case DocumentKind::OpenDocument:
+            return readOdt(bytes);
+        case DocumentKind::CompoundFile:
+            return readDoc(bytes);
+        case DocumentKind::Rtf:
+            return readRtf(bytes);
+        case DocumentKind::Text:
+            break;
     }
     return readTxt(bytes);
 }

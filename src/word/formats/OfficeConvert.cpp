@@ -28,7 +28,7 @@ namespace {
 // A folder of our own under the system's temporary folder, removed with everything in it when
 // the object goes. remove_all deletes symbolic links themselves, never what they point to.
 class PrivateFolder {
-public:
+  public:
     PrivateFolder() {
         const char* base = std::getenv("TMPDIR");
         std::string pattern = (base && *base) ? base : "/tmp";
@@ -48,7 +48,7 @@ public:
     bool made() const { return !m_path.empty(); }
     const std::string& path() const { return m_path; }
 
-private:
+  private:
     std::string m_path;
 };
 
@@ -59,8 +59,8 @@ std::string fileUrl(std::string_view path) {
     for (const char c : path) {
         const auto b = static_cast<unsigned char>(c);
         const bool plain = (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') ||
-                           (b >= '0' && b <= '9') || c == '/' || c == '-' || c == '_' ||
-                           c == '.' || c == '~';
+                           (b >= '0' && b <= '9') || c == '/' || c == '-' || c == '_' || c == '.' ||
+                           c == '~';
         if (plain) {
             url.push_back(c);
         } else {
@@ -73,7 +73,7 @@ std::string fileUrl(std::string_view path) {
 }
 
 class SpawnSettings {
-public:
+  public:
     SpawnSettings() {
         m_ok = posix_spawn_file_actions_init(&m_actions) == 0;
         m_ok = posix_spawnattr_init(&m_attributes) == 0 && m_ok;
@@ -88,12 +88,12 @@ public:
         sigset_t defaults;
         sigemptyset(&defaults);
         sigaddset(&defaults, SIGPIPE);
-        m_ok = m_ok && posix_spawnattr_setpgroup(&m_attributes, 0) == 0 &&
-               posix_spawnattr_setsigmask(&m_attributes, &none) == 0 &&
-               posix_spawnattr_setsigdefault(&m_attributes, &defaults) == 0 &&
-               posix_spawnattr_setflags(&m_attributes, POSIX_SPAWN_SETPGROUP |
-                                                           POSIX_SPAWN_SETSIGMASK |
-                                                           POSIX_SPAWN_SETSIGDEF) == 0;
+        m_ok =
+            m_ok && posix_spawnattr_setpgroup(&m_attributes, 0) == 0 &&
+            posix_spawnattr_setsigmask(&m_attributes, &none) == 0 &&
+            posix_spawnattr_setsigdefault(&m_attributes, &defaults) == 0 &&
+            posix_spawnattr_setflags(&m_attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK |
+                                                        POSIX_SPAWN_SETSIGDEF) == 0;
     }
     ~SpawnSettings() {
         posix_spawn_file_actions_destroy(&m_actions);
@@ -106,7 +106,7 @@ public:
     const posix_spawn_file_actions_t* actions() const { return &m_actions; }
     const posix_spawnattr_t* attributes() const { return &m_attributes; }
 
-private:
+  private:
     posix_spawn_file_actions_t m_actions;
     posix_spawnattr_t m_attributes;
     bool m_ok = false;
@@ -206,9 +206,12 @@ ConvertedDocument convertToDocx(const std::string& path, const OfficeConverter& 
         input,
     };
     switch (runWithTimeLimit(arguments, converter.timeLimit)) {
-        case RunOutcome::NotStarted: return failed("the office suite did not start");
-        case RunOutcome::TimedOut: return failed("the office suite timed out");
-        case RunOutcome::Finished: break;
+        case RunOutcome::NotStarted:
+            return failed("the office suite did not start");
+        case RunOutcome::TimedOut:
+            return failed("the office suite timed out");
+        case RunOutcome::Finished:
+            break;
     }
     const std::string produced = producedDocx(outDir);
     if (produced.empty()) return failed("the office suite produced no .docx");

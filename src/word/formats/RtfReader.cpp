@@ -12,6 +12,7 @@
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "word/StoryBuilder.h"
@@ -50,77 +51,72 @@ struct GroupState {
 
 enum class Action { SkipDestination, FontTable, Upr, UnicodeAlternative, Keep };
 
-// Destinations whose content is not main text. A starred destination not listed here is
+// Destinations whose content is not main text. A starred destination not listed anywhere is
 // skipped too; these are the ones writers also emit without the star.
+// clang-format off
+constexpr std::string_view kSkippedDestinations[] = {
+    "colortbl", "stylesheet", "info", "header", "headerl", "headerr", "headerf", "footer",
+    "footerl", "footerr", "footerf", "footnote", "annotation", "atnid", "atnauthor", "atndate",
+    "atnref", "atntime", "atnicn", "atnparent", "atrfstart", "atrfend", "listtable",
+    "listoverridetable", "rsidtbl", "generator", "xmlnstbl", "themedata", "colorschememapping",
+    "datastore", "latentstyles", "pgdsctbl", "shp", "shpgrp", "shpinst", "shprslt", "shptxt",
+    "nonshppict", "nonesttables", "fldinst", "listtext", "pntext", "pntxta", "pntxtb", "pn",
+    "pnseclvl", "bkmkstart", "bkmkend", "xe", "tc", "tcn", "txe", "rxe", "template", "revtbl",
+    "filetbl", "userprops", "docvar", "private", "ftnsep", "ftnsepc", "ftncn", "aftnsep",
+    "aftnsepc", "aftncn", "objdata", "objclass", "objname", "objtime", "objalias", "objsect",
+    "objitem", "objtopic", "oleclsid", "datafield", "background", "sp", "sn", "sv", "protusertbl",
+    "passwordhash", "wgrffmtfilter", "htmltag", "mhtmltag", "do", "fchars", "lchars", "defchp",
+    "defpap", "pgptbl", "title", "subject", "author", "operator", "keywords", "doccomm", "comment",
+    "company", "manager", "category", "hlinkbase", "blipuid", "picprop", "listpicture", "falt",
+    "panose", "fname", "leveltext", "levelnumbers", "ffdeftext", "ffformat", "ffhelptext",
+    "ffstattext", "ffentrymcr", "ffexitmcr", "ffname", "ffl"
+};
+// clang-format on
+
+// Known destinations whose content counts: field results, picture wrappers, nested table
+// properties (they carry \nestrow) and object results.
+// clang-format off
+constexpr std::string_view kKeptDestinations[] = {
+    "fldrslt", "shppict", "nesttableprops", "result", "field", "object"
+};
+// clang-format on
+
 const std::unordered_map<std::string_view, Action>& destinationActions() {
     static const std::unordered_map<std::string_view, Action> table = [] {
         std::unordered_map<std::string_view, Action> t;
-        for (std::string_view name :
-             {"colortbl", "stylesheet", "info", "header", "headerl", "headerr", "headerf",
-              "footer", "footerl", "footerr", "footerf", "footnote", "annotation", "atnid",
-              "atnauthor", "atndate", "atnref", "atntime", "atnicn", "atnparent", "atrfstart",
-              "atrfend", "listtable", "listoverridetable", "rsidtbl", "generator", "xmlnstbl",
-              "themedata", "colorschememapping", "datastore", "latentstyles", "pgdsctbl", "shp",
-              "shpgrp", "shpinst", "shprslt", "shptxt", "nonshppict", "nonesttables", "fldinst",
-              "listtext", "pntext", "pntxta", "pntxtb", "pn", "pnseclvl", "bkmkstart",
-              "bkmkend", "xe", "tc", "tcn", "txe", "rxe", "template", "revtbl", "filetbl",
-              "userprops", "docvar", "private", "ftnsep", "ftnsepc", "ftncn", "aftnsep",
-              "aftnsepc", "aftncn", "objdata", "objclass", "objname", "objtime", "objalias",
-              "objsect", "objitem", "objtopic", "oleclsid", "datafield", "background", "sp",
-              "sn", "sv", "protusertbl", "passwordhash", "wgrffmtfilter", "htmltag",
-              "mhtmltag", "do", "fchars", "lchars", "defchp", "defpap", "pgptbl", "title",
-              "subject", "author", "operator", "keywords", "doccomm", "comment", "company",
-              "manager", "category", "hlinkbase", "blipuid", "picprop", "listpicture",
-              "falt", "panose", "fname", "leveltext", "levelnumbers", "ffdeftext", "ffformat",
-              "ffhelptext", "ffstattext", "ffentrymcr", "ffexitmcr", "ffname", "ffl"}) {
+        for (const std::string_view name : kSkippedDestinations)
             t.emplace(name, Action::SkipDestination);
-        }
+        for (const std::string_view name : kKeptDestinations) t.emplace(name, Action::Keep);
         t.emplace("fonttbl", Action::FontTable);
         t.emplace("upr", Action::Upr);
         t.emplace("ud", Action::UnicodeAlternative);
-        // Known destinations whose content counts: field results, picture wrappers, nested
-        // table properties (they carry \nestrow) and object results.
-        for (std::string_view name :
-             {"fldrslt", "shppict", "nesttableprops", "result", "field", "object"}) {
-            t.emplace(name, Action::Keep);
-        }
         return t;
     }();
     return table;
 }
 
+// Font character sets and their code pages. ANSI (0) means Western whatever the document's
+// code page; DEFAULT (1) and sets not listed fall back to the document's code page.
+constexpr std::pair<int, int> kCharsetCodePages[] = {
+    {0, 1252},   {2, kSymbolCodePage}, {77, 10000}, {128, 932},  {129, 949},
+    {130, 1361}, {134, 936},           {136, 950},  {161, 1253}, {162, 1254},
+    {163, 1258}, {177, 1255},          {178, 1256}, {186, 1257}, {204, 1251},
+    {222, 874},  {238, 1250},          {254, 437},  {255, 850}};
+
 int codePageOfCharset(int charset) {
-    switch (charset) {
-        case 0: return 1252;  // ANSI means Western, whatever the document's code page
-        case 2: return kSymbolCodePage;
-        case 77: return 10000;
-        case 128: return 932;
-        case 129: return 949;
-        case 130: return 1361;
-        case 134: return 936;
-        case 136: return 950;
-        case 161: return 1253;
-        case 162: return 1254;
-        case 163: return 1258;
-        case 177: return 1255;
-        case 178: return 1256;
-        case 186: return 1257;
-        case 204: return 1251;
-        case 222: return 874;
-        case 238: return 1250;
-        case 254: return 437;
-        case 255: return 850;
-        default: return 0;  // DEFAULT and unknown sets: the document's code page
+    for (const auto& [set, codePage] : kCharsetCodePages) {
+        if (set == charset) return codePage;
     }
+    return 0;
 }
 
 class RtfReader {
-public:
+  public:
     explicit RtfReader(std::string_view bytes, size_t start) : m_tokens(bytes, start) {}
 
     ReadResult read();
 
-private:
+  private:
     bool handleToken(const RtfToken& token);
     bool openGroup();
     bool closeGroup();
@@ -279,7 +275,8 @@ bool RtfReader::startDestination(std::string_view word) {
             group.destination = Destination::Upr;
             break;
         case Action::UnicodeAlternative:
-            if (m_groups.size() >= 2 && m_groups[m_groups.size() - 2].destination == Destination::Upr) {
+            if (m_groups.size() >= 2 &&
+                m_groups[m_groups.size() - 2].destination == Destination::Upr) {
                 group.destination = m_groups[m_groups.size() - 2].skipOuter ? Destination::Skipped
                                                                             : Destination::Text;
             }
@@ -301,11 +298,26 @@ void RtfReader::handleControlWord(const RtfToken& token) {
         if (token.param > 0) m_documentCodePage = token.param;
         return;
     }
-    if (w == "ansi") { m_documentCodePage = 1252; return; }
-    if (w == "mac") { m_documentCodePage = 10000; return; }
-    if (w == "pc") { m_documentCodePage = 437; return; }
-    if (w == "pca") { m_documentCodePage = 850; return; }
-    if (w == "deff" && token.hasParam) { m_defaultFont = token.param; return; }
+    if (w == "ansi") {
+        m_documentCodePage = 1252;
+        return;
+    }
+    if (w == "mac") {
+        m_documentCodePage = 10000;
+        return;
+    }
+    if (w == "pc") {
+        m_documentCodePage = 437;
+        return;
+    }
+    if (w == "pca") {
+        m_documentCodePage = 850;
+        return;
+    }
+    if (w == "deff" && token.hasParam) {
+        m_defaultFont = token.param;
+        return;
+    }
 
     switch (state().destination) {
         case Destination::FontTable:
@@ -343,13 +355,13 @@ void RtfReader::handleMainTextWord(const RtfToken& token) {
         char16_t ch;
     };
     static constexpr Special kSpecials[] = {
-        {"tab", u'\t'},         {"line", u'\v'},        {"page", u'\f'},
-        {"column", u'\x0E'},    {"emdash", u'\u2014'},  {"endash", u'\u2013'},
-        {"emspace", u'\u2003'}, {"enspace", u'\u2002'}, {"qmspace", u'\u2005'},
-        {"bullet", u'\u2022'},  {"lquote", u'\u2018'},  {"rquote", u'\u2019'},
+        {"tab", u'\t'},           {"line", u'\v'},          {"page", u'\f'},
+        {"column", u'\x0E'},      {"emdash", u'\u2014'},    {"endash", u'\u2013'},
+        {"emspace", u'\u2003'},   {"enspace", u'\u2002'},   {"qmspace", u'\u2005'},
+        {"bullet", u'\u2022'},    {"lquote", u'\u2018'},    {"rquote", u'\u2019'},
         {"ldblquote", u'\u201C'}, {"rdblquote", u'\u201D'}, {"zwj", u'\u200D'},
-        {"zwnj", u'\u200C'},    {"ltrmark", u'\u200E'}, {"rtlmark", u'\u200F'},
-        {"chftn", u'\x02'},     {"chatn", u'\x05'},
+        {"zwnj", u'\u200C'},      {"ltrmark", u'\u200E'},   {"rtlmark", u'\u200F'},
+        {"chftn", u'\x02'},       {"chatn", u'\x05'},
     };
     for (const Special& s : kSpecials) {
         if (w == s.word) {
@@ -359,7 +371,8 @@ void RtfReader::handleMainTextWord(const RtfToken& token) {
     }
     if (w == "u") {
         if (!token.hasParam) return;
-        const auto unit = static_cast<char16_t>(token.param < 0 ? token.param + 65536 : token.param);
+        const auto unit =
+            static_cast<char16_t>(token.param < 0 ? token.param + 65536 : token.param);
         appendChar(unit);
         m_pendingSkip = group.unicodeSkip;
     } else if (w == "par") {
@@ -402,13 +415,29 @@ void RtfReader::handleMainTextWord(const RtfToken& token) {
 void RtfReader::handleControlSymbol(char symbol) {
     if (state().dropped()) return;
     switch (symbol) {
-        case '~': appendChar(u'\u00A0'); break;
-        case '-': appendChar(u'\x1F'); break;
-        case '_': appendChar(u'\x1E'); break;
-        case '{': case '}': case '\\': appendChar(static_cast<char16_t>(symbol)); break;
-        case '\n': case '\r': endParagraph(); break;
-        case '\t': appendChar(u'\t'); break;
-        default: break;  // \: \| and unknown symbols carry no text
+        case '~':
+            appendChar(u'\u00A0');
+            break;
+        case '-':
+            appendChar(u'\x1F');
+            break;
+        case '_':
+            appendChar(u'\x1E');
+            break;
+        case '{':
+        case '}':
+        case '\\':
+            appendChar(static_cast<char16_t>(symbol));
+            break;
+        case '\n':
+        case '\r':
+            endParagraph();
+            break;
+        case '\t':
+            appendChar(u'\t');
+            break;
+        default:
+            break;  // \: \| and unknown symbols carry no text
     }
 }
 
@@ -510,8 +539,8 @@ void RtfReader::endRow(int minimumDepth) {
 size_t rtfStart(std::string_view bytes) {
     size_t pos = 0;
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF") pos = 3;
-    while (pos < bytes.size() && (bytes[pos] == ' ' || bytes[pos] == '\t' || bytes[pos] == '\r' ||
-                                  bytes[pos] == '\n')) {
+    while (pos < bytes.size() &&
+           (bytes[pos] == ' ' || bytes[pos] == '\t' || bytes[pos] == '\r' || bytes[pos] == '\n')) {
         ++pos;
     }
     return bytes.substr(pos, 5) == "{\\rtf" ? pos : std::string_view::npos;

@@ -99,7 +99,8 @@ RtfToken RtfTokenizer::controlWord() {
             ++m_pos;
         }
         if (negative) value = -value;
-        if (value > std::numeric_limits<int32_t>::max()) value = std::numeric_limits<int32_t>::max();
+        if (value > std::numeric_limits<int32_t>::max())
+            value = std::numeric_limits<int32_t>::max();
         token.param = static_cast<int32_t>(value);
         token.hasParam = true;
     }

@@ -18,12 +18,12 @@ struct RtfToken {
     std::string_view word;  // ControlWord: its letters; Text: the run
     int32_t param = 0;      // ControlWord: the numeric parameter when hasParam
     bool hasParam = false;
-    char symbol = 0;        // ControlSymbol: the character after the backslash
-    unsigned char byte = 0; // Byte: the value of \'hh
+    char symbol = 0;         // ControlSymbol: the character after the backslash
+    unsigned char byte = 0;  // Byte: the value of \'hh
 };
 
 class RtfTokenizer {
-public:
+  public:
     explicit RtfTokenizer(std::string_view bytes, size_t offset = 0)
         : m_bytes(bytes), m_pos(offset) {}
 
@@ -32,7 +32,7 @@ public:
     bool skipBytes(size_t count);
     size_t offset() const { return m_pos; }
 
-private:
+  private:
     RtfToken controlWord();
     RtfToken afterBackslash();
 

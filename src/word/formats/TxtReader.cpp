@@ -98,25 +98,27 @@ bool readUtf16(std::string_view bytes, bool bigEndian, StoryBuilder& builder) {
 bool readBytes(std::string_view bytes, TextEncoding encoding, StoryBuilder& builder) {
     CodePageDecoder cp1251(1251);
     std::u16string decoded;
-    return forEachLine(bytes.size(), [&](size_t i) { return bytes[i]; }, [&](size_t begin, size_t end) {
-        std::string_view line = bytes.substr(begin, end - begin);
-        // 7 is the engine's cell mark; a bell byte in a text file must not pose as one.
-        std::string withoutBells;
-        if (line.find('\a') != std::string_view::npos) {
-            for (const char c : line) {
-                if (c != '\a') withoutBells.push_back(c);
+    return forEachLine(
+        bytes.size(), [&](size_t i) { return bytes[i]; },
+        [&](size_t begin, size_t end) {
+            std::string_view line = bytes.substr(begin, end - begin);
+            // 7 is the engine's cell mark; a bell byte in a text file must not pose as one.
+            std::string withoutBells;
+            if (line.find('\a') != std::string_view::npos) {
+                for (const char c : line) {
+                    if (c != '\a') withoutBells.push_back(c);
+                }
+                line = withoutBells;
             }
-            line = withoutBells;
-        }
-        if (encoding == TextEncoding::Utf8) {
-            builder.appendUtf8(line);
-        } else {
-            decoded.clear();
-            cp1251.decode(line, decoded);
-            builder.append(decoded);
-        }
-        builder.endParagraph();
-    });
+            if (encoding == TextEncoding::Utf8) {
+                builder.appendUtf8(line);
+            } else {
+                decoded.clear();
+                cp1251.decode(line, decoded);
+                builder.append(decoded);
+            }
+            builder.endParagraph();
+        });
 }
 
 }  // namespace
@@ -133,11 +135,13 @@ ReadResult readTxt(std::string_view bytes) {
     } else if (looksBinary(bytes)) {
         return ReadResult::fail(ReadFailure::NotThisFormat, "binary content, not text");
     } else {
-        const TextEncoding encoding = isValidUtf8(bytes) ? TextEncoding::Utf8 : TextEncoding::Cp1251;
+        const TextEncoding encoding =
+            isValidUtf8(bytes) ? TextEncoding::Utf8 : TextEncoding::Cp1251;
         complete = readBytes(bytes, encoding, builder);
     }
     if (!complete) return ReadResult::fail(ReadFailure::TooLarge, "too many lines");
-    if (builder.overflowed()) return ReadResult::fail(ReadFailure::TooLarge, "text over the size limit");
+    if (builder.overflowed())
+        return ReadResult::fail(ReadFailure::TooLarge, "text over the size limit");
     return ReadResult::ok(builder.finish());
 }
 
