@@ -188,6 +188,8 @@ TEST_F(DocumentFileOnDisk, ReadsByContentWhateverTheName) {
 TEST_F(DocumentFileOnDisk, FileFailures) {
     const std::string sparse = write("huge.doc", "");
     ASSERT_EQ(truncate(sparse.c_str(), static_cast<off_t>(kMaxDocumentFileBytes) + 1), 0);
+    const std::string fifo = (m_dir / "pipe.doc").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const struct {
         const char* what;
         std::string path;
@@ -197,6 +199,7 @@ TEST_F(DocumentFileOnDisk, FileFailures) {
         {"folder", m_dir.string(), ReadFailure::NotFound},
         {"empty file", write("empty.doc", ""), ReadFailure::Malformed},
         {"over the size limit", sparse, ReadFailure::TooLarge},
+        {"pipe", fifo, ReadFailure::NotFound},
     };
     for (const auto& c : cases) {
         const ReadResult result = readDocumentFile(c.path, std::nullopt);

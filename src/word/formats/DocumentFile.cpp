@@ -97,19 +97,21 @@ bool startsRtf(std::string_view bytes) {
 }  // namespace
 
 FileBytes readFileBytes(const std::string& path) {
+    // O_NONBLOCK: opening a pipe or a device must not wait; such files are refused below.
+    const FileDescriptor fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (fd.get() < 0) {
+        const bool missing = errno == ENOENT || errno == ENOTDIR || errno == ELOOP;
+        return fileFailure(missing ? ReadFailure::NotFound : ReadFailure::Unreadable,
+                           "cannot open the file");
+    }
     struct stat info {};
-    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
         return fileFailure(ReadFailure::NotFound, "no such regular file");
     }
     if (static_cast<uint64_t>(info.st_size) > kMaxDocumentFileBytes) {
         return fileFailure(ReadFailure::TooLarge, "file over the size limit");
     }
-    const FileDescriptor fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) {
-        return fileFailure(errno == ENOENT ? ReadFailure::NotFound : ReadFailure::Unreadable,
-                           "cannot open the file");
-    }
-    // The file may change between stat and read: read to its end, within the limit.
+    // The file may change while it is read: read to its end, within the limit.
     FileBytes file;
     file.bytes.resize(static_cast<size_t>(info.st_size) + 1);
     size_t filled = 0;
