@@ -50,6 +50,7 @@ const TxtCase kCases[] = {
     {"Utf8BomWithBrokenBytesStaysUtf8", "\xEF\xBB\xBF\xD0\x9F\xFF", "П\uFFFD\r"},
     {"Cp1251", "\xcf\xf0\xe8\xe2\xe5\xf2, \xa8\xb8", "Привет, Ёё\r"},
     {"InvalidUtf8MeansCp1251", "caf\xe9 \xd0\x9f", "cafй Рџ\r"},
+    {"Cp1251GapDecodedAsWindowsDoes", "\xe0\x98\xff", "а\u0098я\r"},
     {"Utf16LittleEndian", utf16("Да\r\nнет", false), "Да\rнет\r"},
     {"Utf16BigEndian", utf16("Да\nнет", true), "Да\rнет\r"},
     {"Utf16OddLastByteDropped", utf16("ok", false) + "x", "ok\r"},
