@@ -49,6 +49,8 @@ const TxtCase kCases[] = {
     {"Utf8WithBom", "\xEF\xBB\xBFЁжик", "Ёжик\r"},
     {"Utf8BomWithBrokenBytesStaysUtf8", "\xEF\xBB\xBF\xD0\x9F\xFF", "П\uFFFD\r"},
     {"Cp1251", "\xcf\xf0\xe8\xe2\xe5\xf2, \xa8\xb8", "Привет, Ёё\r"},
+    {"Utf8CutInsideACharacter", "Привет\xd0", "Привет\uFFFD\r"},
+    {"Cp1251WithAnAccidentalUtf8Pair", "\xc2\xb8\xe0\xe1\xe2", "Вёабв\r"},
     {"InvalidUtf8MeansCp1251", "caf\xe9 \xd0\x9f", "cafй Рџ\r"},
     {"Cp1251GapDecodedAsWindowsDoes", "\xe0\x98\xff", "а\u0098я\r"},
     {"Utf16LittleEndian", utf16("Да\r\nнет", false), "Да\rнет\r"},

@@ -1,5 +1,6 @@
 // Plain text to Story: one paragraph per line. Encodings, by the first bytes and the content:
-// a UTF-8, UTF-16LE or UTF-16BE byte-order mark; else valid UTF-8; else CP1251. Lines end with
+// a UTF-8, UTF-16LE or UTF-16BE byte-order mark; else UTF-8 when the bytes are (nearly all)
+// valid UTF-8; else CP1251. Broken UTF-8 sequences become U+FFFD. Lines end with
 // CR LF, LF or CR; a line break at the very end adds no empty paragraph.
 //
 // Without a byte-order mark, bytes that do not look like text (a NUL, or many other control
@@ -37,9 +38,14 @@ bool looksBinary(std::string_view bytes) {
     return controls > 0 && controls * 50 > bytes.size();
 }
 
-bool isValidUtf8(std::string_view bytes) {
+// UTF-8 when the non-ASCII bytes form valid sequences, allowing a rare broken one (a file cut
+// inside a character, a stray byte). CP1251 text seldom forms a valid sequence at all: most of
+// its letters are lead bytes followed by other letters, which are not continuation bytes.
+bool looksUtf8(std::string_view bytes) {
     const auto* s = reinterpret_cast<const uint8_t*>(bytes.data());
     const auto length = static_cast<int64_t>(bytes.size());
+    int64_t valid = 0;
+    int64_t broken = 0;
     int64_t i = 0;
     while (i < length) {
         if (s[i] < 0x80) {
@@ -48,9 +54,9 @@ bool isValidUtf8(std::string_view bytes) {
         }
         UChar32 c;
         U8_NEXT(s, i, length, c);
-        if (c < 0) return false;
+        ++(c < 0 ? broken : valid);
     }
-    return true;
+    return broken == 0 || valid >= 4 * broken;
 }
 
 // Paragraph marks cost memory beyond the text limit; no real document comes near this many.
@@ -135,8 +141,7 @@ ReadResult readTxt(std::string_view bytes) {
     } else if (looksBinary(bytes)) {
         return ReadResult::fail(ReadFailure::NotThisFormat, "binary content, not text");
     } else {
-        const TextEncoding encoding =
-            isValidUtf8(bytes) ? TextEncoding::Utf8 : TextEncoding::Cp1251;
+        const TextEncoding encoding = looksUtf8(bytes) ? TextEncoding::Utf8 : TextEncoding::Cp1251;
         complete = readBytes(bytes, encoding, builder);
     }
     if (!complete) return ReadResult::fail(ReadFailure::TooLarge, "too many lines");
