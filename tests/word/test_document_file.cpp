@@ -185,6 +185,28 @@ TEST_F(DocumentFileOnDisk, ReadsByContentWhateverTheName) {
     }
 }
 
+TEST_F(DocumentFileOnDisk, PackagesGoToTheirReadersWhateverTheName) {
+    const std::string docx =
+        makeZip({{"[Content_Types].xml", "<Types/>"}, {"word/document.xml", "<w:document/>"}});
+    const std::string odt = makeZip({{"mimetype", kOdtMime}, {"content.xml", "<x/>"}});
+    const std::string cfb =
+        std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1") + std::string(1016, '\0');
+    const struct {
+        const char* name;
+        const std::string& bytes;
+        ReadResult (*reader)(std::string_view);
+    } cases[] = {{"package.doc", docx, readDocx},
+                 {"package.rtf", odt, readOdt},
+                 {"compound.docx", cfb, readDoc}};
+    for (const auto& c : cases) {
+        const ReadResult viaFile = readDocumentFile(write(c.name, c.bytes), std::nullopt);
+        const ReadResult direct = c.reader(c.bytes);
+        EXPECT_EQ(viaFile.failure, direct.failure) << c.name;
+        EXPECT_EQ(viaFile.detail, direct.detail) << c.name;
+        EXPECT_EQ(bool(viaFile.story), bool(direct.story)) << c.name;
+    }
+}
+
 TEST_F(DocumentFileOnDisk, FileFailures) {
     const std::string sparse = write("huge.doc", "");
     ASSERT_EQ(truncate(sparse.c_str(), static_cast<off_t>(kMaxDocumentFileBytes) + 1), 0);
