@@ -5,6 +5,8 @@ namespace {
 
 constexpr uint16_t kIdentWord97 = 0xA5EC;
 constexpr uint16_t kIdentWord6 = 0xA5DC;
+constexpr uint16_t kFirstIdentFarEast = 0xA697;
+constexpr uint16_t kLastIdentFarEast = 0xA699;
 constexpr uint16_t kFirstWord97Fib = 0xC1;
 
 // Positions in the table of (fc, lcb) pairs, the same in both layouts.
@@ -74,12 +76,15 @@ ReadStatus parseFib(std::string_view s, DocFib& fib) {
     auto flags = readU16(s, 0x0A);
     auto fcMin = readU32(s, 0x18);
     if (!ident || !nFib || !flags || !fcMin) return tooShort();
-    if (*ident != kIdentWord97 && *ident != kIdentWord6) {
+    // Far East editions of Word 6/95 sign their files 0xA697..0xA699; the layout follows nFib.
+    const bool farEast = *ident >= kFirstIdentFarEast && *ident <= kLastIdentFarEast;
+    if (*ident != kIdentWord97 && *ident != kIdentWord6 && !farEast) {
         return ReadStatus::fail(ReadFailure::Malformed, "unknown Word document signature");
     }
     fib = {};
     fib.nFib = *nFib;
     fib.word6 = *ident == kIdentWord6 || *nFib < kFirstWord97Fib;
+    fib.farEast = farEast;
     fib.complex = (*flags & 0x0004) != 0;
     fib.encrypted = (*flags & 0x0100) != 0;
     fib.useTable1 = (*flags & 0x0200) != 0;

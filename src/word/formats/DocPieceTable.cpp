@@ -10,7 +10,7 @@ constexpr uint32_t kCompressedFlag = 0x40000000;
 
 ReadStatus malformed(const char* why) { return ReadStatus::fail(ReadFailure::Malformed, why); }
 
-ReadStatus parsePlcPcd(std::string_view plc, bool word6, DocPieceTable& out) {
+ReadStatus parsePlcPcd(std::string_view plc, bool plainOffsets, DocPieceTable& out) {
     // n + 1 positions of 4 bytes, then n descriptors of 8 bytes.
     if (plc.size() < 4) return malformed("piece table too short");
     const size_t n = (plc.size() - 4) / (4 + kPieceDescriptorSize);
@@ -27,7 +27,7 @@ ReadStatus parsePlcPcd(std::string_view plc, bool word6, DocPieceTable& out) {
         const size_t d = descriptors + kPieceDescriptorSize * i;
         uint32_t fc = u32At(plc, d + 2);
         piece.prm = u16At(plc, d + 6);
-        if (word6) {
+        if (plainOffsets) {
             piece.fileOffset = fc;
             piece.eightBit = true;
         } else {
@@ -42,7 +42,7 @@ ReadStatus parsePlcPcd(std::string_view plc, bool word6, DocPieceTable& out) {
 
 }  // namespace
 
-ReadStatus parseClx(std::string_view stream, FcLcb clx, bool word6, DocPieceTable& out) {
+ReadStatus parseClx(std::string_view stream, FcLcb clx, bool plainOffsets, DocPieceTable& out) {
     out = {};
     if (!fits(stream, clx.fc, clx.lcb)) {
         return ReadStatus::fail(ReadFailure::Truncated, "piece table lies outside its stream");
@@ -62,7 +62,7 @@ ReadStatus parseClx(std::string_view stream, FcLcb clx, bool word6, DocPieceTabl
             // measure it against the stream rather than the declared Clx length.
             const uint64_t plcAt = uint64_t{clx.fc} + at + 5;
             if (!size || !fits(stream, plcAt, *size)) return malformed("piece table runs past its stream");
-            return parsePlcPcd(stream.substr(static_cast<size_t>(plcAt), *size), word6, out);
+            return parsePlcPcd(stream.substr(static_cast<size_t>(plcAt), *size), plainOffsets, out);
         } else {
             return malformed("unknown block in the piece table");
         }

@@ -28,9 +28,10 @@ struct DocPieceTable {
     std::vector<std::string_view> propertyBlocks;  // grpprls, indexed by a complex prm
 };
 
-// `stream` holds the Clx (the table stream; WordDocument in Word 6/95 files). In Word 6/95
-// files every piece is 8-bit and its offset is used as is.
-ReadStatus parseClx(std::string_view stream, FcLcb clx, bool word6, DocPieceTable& out);
+// `stream` holds the Clx (the table stream; WordDocument in Word 6/95 files). With
+// `plainOffsets` (Word 6/95 outside its Far East editions) every piece is 8-bit and its offset
+// is used as is; otherwise bit 30 of the offset marks 8-bit text stored at half the offset.
+ReadStatus parseClx(std::string_view stream, FcLcb clx, bool plainOffsets, DocPieceTable& out);
 
 // A table of one 8-bit piece, for files whose text is stored in one run from `fcMin`.
 DocPieceTable singlePieceTable(uint32_t fcMin, uint32_t ccpText);

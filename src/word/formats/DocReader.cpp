@@ -37,7 +37,7 @@ ReadStatus readPieces(std::string_view wordDocument, std::string_view tableStrea
         pieces = singlePieceTable(fib.fcMin, fib.ccpText);
         return {};
     }
-    return parseClx(fib.word6 ? wordDocument : tableStream, fib.clx, fib.word6, pieces);
+    return parseClx(fib.word6 ? wordDocument : tableStream, fib.clx, fib.word6 && !fib.farEast, pieces);
 }
 
 }  // namespace
