@@ -69,7 +69,9 @@ struct CfbLayout {
 inline CfbLayout writeCompoundFile(const std::vector<CfbStream>& streams) {
     constexpr uint32_t kMini = 64;
     constexpr uint32_t kCutoff = 4096;
-    auto sectorsFor = [](size_t n, size_t unit) { return static_cast<uint32_t>((n + unit - 1) / unit); };
+    auto sectorsFor = [](size_t n, size_t unit) {
+        return static_cast<uint32_t>((n + unit - 1) / unit);
+    };
 
     // The mini stream: small streams packed in 64-byte mini sectors.
     std::string miniStream;
@@ -79,7 +81,8 @@ inline CfbLayout writeCompoundFile(const std::vector<CfbStream>& streams) {
         if (s.data.size() >= kCutoff || s.data.empty()) continue;
         uint32_t first = static_cast<uint32_t>(miniFat.size());
         uint32_t count = sectorsFor(s.data.size(), kMini);
-        for (uint32_t i = 0; i < count; ++i) miniFat.push_back(i + 1 < count ? first + i + 1 : kEndOfChain);
+        for (uint32_t i = 0; i < count; ++i)
+            miniFat.push_back(i + 1 < count ? first + i + 1 : kEndOfChain);
         miniStart[s.name] = first;
         miniStream += s.data;
         miniStream.resize(size_t{miniFat.size()} * kMini, '\0');
@@ -93,7 +96,8 @@ inline CfbLayout writeCompoundFile(const std::vector<CfbStream>& streams) {
         if (s.data.size() >= kCutoff) bigSectors += sectorsFor(s.data.size(), kSector);
     }
     uint32_t fatCount = 1;
-    while (fatCount + dirSectors + miniFatSectors + miniStreamSectors + bigSectors > fatCount * (kSector / 4)) {
+    while (fatCount + dirSectors + miniFatSectors + miniStreamSectors + bigSectors >
+           fatCount * (kSector / 4)) {
         ++fatCount;
     }
 
@@ -102,7 +106,8 @@ inline CfbLayout writeCompoundFile(const std::vector<CfbStream>& streams) {
     std::string body;
     auto allocate = [&](const std::string& data, uint32_t count) {
         uint32_t first = static_cast<uint32_t>(fat.size());
-        for (uint32_t i = 0; i < count; ++i) fat.push_back(i + 1 < count ? first + i + 1 : kEndOfChain);
+        for (uint32_t i = 0; i < count; ++i)
+            fat.push_back(i + 1 < count ? first + i + 1 : kEndOfChain);
         std::string padded = data;
         padded.resize(size_t{count} * kSector, '\0');
         body += padded;
@@ -115,10 +120,11 @@ inline CfbLayout writeCompoundFile(const std::vector<CfbStream>& streams) {
     }
 
     std::string directory(size_t{dirSectors} * kSector, '\0');
-    auto writeEntry = [&](uint32_t index, const std::string& name, uint8_t type, uint32_t start, uint32_t size,
-                          uint32_t child, uint32_t right) {
+    auto writeEntry = [&](uint32_t index, const std::string& name, uint8_t type, uint32_t start,
+                          uint32_t size, uint32_t child, uint32_t right) {
         size_t at = size_t{index} * 128;
-        for (size_t i = 0; i < name.size(); ++i) putU16(directory, at + 2 * i, static_cast<uint8_t>(name[i]));
+        for (size_t i = 0; i < name.size(); ++i)
+            putU16(directory, at + 2 * i, static_cast<uint8_t>(name[i]));
         putU16(directory, at + 0x40, static_cast<uint32_t>(2 * (name.size() + 1)));
         directory[at + 0x42] = static_cast<char>(type);
         directory[at + 0x43] = 1;  // black
@@ -160,7 +166,9 @@ inline CfbLayout writeCompoundFile(const std::vector<CfbStream>& streams) {
 
     fat.resize(size_t{fatCount} * (kSector / 4), kFreeSector);
     for (uint32_t i = 0; i < fat.size(); ++i) {
-        putU32(body, size_t{layout.fatSectors[i / (kSector / 4)]} * kSector + 4 * (i % (kSector / 4)), fat[i]);
+        putU32(body,
+               size_t{layout.fatSectors[i / (kSector / 4)]} * kSector + 4 * (i % (kSector / 4)),
+               fat[i]);
     }
 
     std::string header(kSector, '\0');
@@ -209,12 +217,12 @@ inline std::string itapSprm(uint32_t depth) {
 struct Word97Doc {
     explicit Word97Doc(std::vector<Piece> text = {}) : pieces(std::move(text)) {}
 
-    std::vector<Piece> pieces;               // in character order
-    std::vector<size_t> storageOrder;        // order of the pieces' bytes in the stream; empty: as is
-    uint32_t ccpText = 0;                    // 0: all the text
+    std::vector<Piece> pieces;         // in character order
+    std::vector<size_t> storageOrder;  // order of the pieces' bytes in the stream; empty: as is
+    uint32_t ccpText = 0;              // 0: all the text
     ParagraphSprms paragraphs;
-    std::vector<std::string> propertyBlocks; // the piece table's grpprls
-    uint16_t flags = 0x0004 | 0x0200;        // complex, 1Table
+    std::vector<std::string> propertyBlocks;  // the piece table's grpprls
+    uint16_t flags = 0x0004 | 0x0200;         // complex, 1Table
     std::string tableName = "1Table";
     std::vector<CfbStream> extraStreams;
     // Last-minute damage to the finished WordDocument and table streams.
@@ -225,8 +233,8 @@ struct Word97Doc {
 
 // Paragraph property pages in the layout of either version: runs that each cover one paragraph
 // mark, with the property list of that paragraph.
-inline std::string papxPages(const std::vector<std::pair<uint32_t, std::string>>& marks, uint32_t markWidth,
-                             bool word6, uint32_t firstPage, std::string& bin) {
+inline std::string papxPages(const std::vector<std::pair<uint32_t, std::string>>& marks,
+                             uint32_t markWidth, bool word6, uint32_t firstPage, std::string& bin) {
     const size_t perPage = 8;
     const size_t entrySize = word6 ? 7 : 13;
     std::string pages;
@@ -274,16 +282,19 @@ inline std::string papxPages(const std::vector<std::pair<uint32_t, std::string>>
 }
 
 inline void addMarks(const std::u16string& text, uint32_t offset, uint32_t width, size_t& paragraph,
-                     const ParagraphSprms& sprms, std::vector<std::pair<uint32_t, std::string>>& marks) {
+                     const ParagraphSprms& sprms,
+                     std::vector<std::pair<uint32_t, std::string>>& marks) {
     for (size_t k = 0; k < text.size(); ++k) {
         if (text[k] != u'\r' && text[k] != u'\a') continue;
         auto it = sprms.find(paragraph++);
-        if (it != sprms.end()) marks.emplace_back(offset + static_cast<uint32_t>(k) * width, it->second);
+        if (it != sprms.end())
+            marks.emplace_back(offset + static_cast<uint32_t>(k) * width, it->second);
     }
 }
 
 // Offset in the table stream of piece `index`'s descriptor, and of the position list.
-inline size_t pieceDescriptorOffset(const std::string& wordDocument, const std::string& table, size_t index) {
+inline size_t pieceDescriptorOffset(const std::string& wordDocument, const std::string& table,
+                                    size_t index) {
     const uint32_t clx = getU32(wordDocument, 0x9A + 33 * 8);
     const uint32_t plcSize = getU32(table, clx + 1);
     const size_t pieces = (plcSize - 4) / 12;
@@ -300,9 +311,9 @@ inline CfbLayout Word97Doc::build() const {
     putU16(doc, 0, 0xA5EC);
     putU16(doc, 2, 0xC1);
     putU16(doc, 0x0A, flags);
-    putU16(doc, 0x20, 14);           // csw
-    putU16(doc, 0x3E, 22);           // cslw
-    putU16(doc, 0x98, 93);           // cbRgFcLcb
+    putU16(doc, 0x20, 14);  // csw
+    putU16(doc, 0x3E, 22);  // cslw
+    putU16(doc, 0x98, 93);  // cbRgFcLcb
     uint32_t total = 0;
     for (const Piece& p : pieces) total += static_cast<uint32_t>(p.text.size());
     putU32(doc, 0x40 + 12, ccpText ? ccpText : total);
@@ -325,7 +336,8 @@ inline CfbLayout Word97Doc::build() const {
     std::vector<std::pair<uint32_t, std::string>> marks;
     size_t paragraph = 0;
     for (size_t i = 0; i < pieces.size(); ++i) {
-        addMarks(pieces[i].text, offsets[i], pieces[i].eightBit ? 1 : 2, paragraph, paragraphs, marks);
+        addMarks(pieces[i].text, offsets[i], pieces[i].eightBit ? 1 : 2, paragraph, paragraphs,
+                 marks);
     }
     std::sort(marks.begin(), marks.end());
     doc.resize((doc.size() + kSector - 1) / kSector * kSector, '\0');
@@ -389,7 +401,8 @@ struct Word6Doc {
         // Font table: two fonts, the second with the given character set.
         std::string fonts;
         appendU16(fonts, 0);
-        for (auto [name, charset] : {std::pair<std::string, uint8_t>{"Symbol", 2}, {"Times", fontCharset}}) {
+        for (auto [name, charset] :
+             {std::pair<std::string, uint8_t>{"Symbol", 2}, {"Times", fontCharset}}) {
             std::string ffn(5, '\0');
             ffn[3] = static_cast<char>(charset);
             ffn += name + '\0';
@@ -407,7 +420,8 @@ struct Word6Doc {
         addMarks(wide, kFcMin, 1, paragraph, paragraphs, marks);
         doc.resize((doc.size() + kSector - 1) / kSector * kSector, '\0');
         std::string bin;
-        std::string pages = papxPages(marks, 1, true, static_cast<uint32_t>(doc.size() / kSector), bin);
+        std::string pages =
+            papxPages(marks, 1, true, static_cast<uint32_t>(doc.size() / kSector), bin);
         doc += pages;
         putU32(doc, kPairs + 13 * 8, static_cast<uint32_t>(doc.size()));
         putU32(doc, kPairs + 13 * 8 + 4, static_cast<uint32_t>(bin.size()));

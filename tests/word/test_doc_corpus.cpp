@@ -35,7 +35,8 @@ std::string slurp(const fs::path& path) {
 
 bool isDocFile(const fs::path& path) {
     std::string ext = path.extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     return ext == ".doc";
 }
 
@@ -52,14 +53,16 @@ std::vector<fs::path> docFiles() {
 constexpr UChar kNoteNumber = 0xFFFC;
 
 bool trimmable(UChar32 c) {
-    return c != kNoteNumber && (u_isUWhiteSpace(c) || u_iscntrl(c) || u_charType(c) == U_FORMAT_CHAR);
+    return c != kNoteNumber &&
+           (u_isUWhiteSpace(c) || u_iscntrl(c) || u_charType(c) == U_FORMAT_CHAR);
 }
 
 icu::UnicodeString trimmed(const icu::UnicodeString& s) {
     int32_t begin = 0;
     int32_t end = s.length();
     while (begin < end && trimmable(s.char32At(begin))) begin = s.moveIndex32(begin, 1);
-    while (end > begin && trimmable(s.char32At(s.moveIndex32(end, -1)))) end = s.moveIndex32(end, -1);
+    while (end > begin && trimmable(s.char32At(s.moveIndex32(end, -1))))
+        end = s.moveIndex32(end, -1);
     return s.tempSubStringBetween(begin, end);
 }
 
@@ -77,16 +80,29 @@ std::set<icu::UnicodeString> storyLines(const word::Story& story) {
         icu::UnicodeString line;
         for (char16_t c : story.paragraphText(p)) {
             switch (c) {
-                case 13: case 7: break;
-                case 11: case 12: case 14:
+                case 13:
+                case 7:
+                    break;
+                case 11:
+                case 12:
+                case 14:
                     addLine(line, lines);
                     line.remove();
                     break;
-                case 31: line.append(UChar(0x00AD)); break;
-                case 30: line.append(UChar(0x2011)); break;
-                case 2: line.append(kNoteNumber); break;
-                case 1: case 5: break;
-                default: line.append(static_cast<UChar>(c));
+                case 31:
+                    line.append(UChar(0x00AD));
+                    break;
+                case 30:
+                    line.append(UChar(0x2011));
+                    break;
+                case 2:
+                    line.append(kNoteNumber);
+                    break;
+                case 1:
+                case 5:
+                    break;
+                default:
+                    line.append(static_cast<UChar>(c));
             }
         }
         addLine(line, lines);
@@ -134,8 +150,8 @@ bool matchesWithNoteNumbers(const icu::UnicodeString& ours, const icu::UnicodeSt
     return U_SUCCESS(status) && matcher.matches(status);
 }
 
-double agreement(const std::set<icu::UnicodeString>& ours, const std::set<icu::UnicodeString>& theirs,
-                 std::vector<std::string>& missing) {
+double agreement(const std::set<icu::UnicodeString>& ours,
+                 const std::set<icu::UnicodeString>& theirs, std::vector<std::string>& missing) {
     std::vector<icu::UnicodeString> withNotes;
     for (const auto& line : ours) {
         if (line.indexOf(kNoteNumber) >= 0) withNotes.push_back(line);
@@ -179,7 +195,7 @@ const std::map<std::string, ReadFailure> kRefused = {
 };
 
 class DocCorpus : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!fs::is_directory(kCorpus / "files")) GTEST_SKIP() << "no corpus at " << kCorpus;
     }
@@ -210,11 +226,13 @@ TEST_F(DocCorpus, ParagraphsAgreeWithTheExportedText) {
         word::ReadResult r = word::readDoc(slurp(file));
         ASSERT_TRUE(r.story) << r.detail;
         std::vector<std::string> missing;
-        const double share = agreement(storyLines(*r.story), exportedLines(slurp(exported)), missing);
+        const double share =
+            agreement(storyLines(*r.story), exportedLines(slurp(exported)), missing);
         auto minimum = kMinimumShare.find(name);
         const double wanted = minimum == kMinimumShare.end() ? kDefaultShare : minimum->second;
         std::string sample;
-        for (size_t i = 0; i < std::min<size_t>(missing.size(), 5); ++i) sample += "\n  " + missing[i];
+        for (size_t i = 0; i < std::min<size_t>(missing.size(), 5); ++i)
+            sample += "\n  " + missing[i];
         EXPECT_GE(share, wanted) << "not found:" << sample;
         ++compared;
     }

@@ -17,14 +17,17 @@ using namespace cfbfixture;
 // pieces of both widths, paragraph property pages with a table, a field.
 std::string richDocument() {
     std::u16string body;
-    for (int i = 0; i < 40; ++i) body += u"Paragraph of some length, number " + std::u16string(1, u'A' + i % 26) + u"\r";
-    Word97Doc d{{{u"Intro \x13 PAGE \x14" u"1\x15 text\r", true, 0},
+    for (int i = 0; i < 40; ++i)
+        body += u"Paragraph of some length, number " + std::u16string(1, u'A' + i % 26) + u"\r";
+    Word97Doc d{{{u"Intro \x13 PAGE \x14"
+                  u"1\x15 text\r",
+                  true, 0},
                  {body, false, 0},
                  {u"A\aB\a\a", false, 0},
                  {u"Тот самый конец\r", false, 0}}};
     d.storageOrder = {3, 1, 0, 2};
-    d.paragraphs = {{41, flagSprm(0x2416)}, {42, flagSprm(0x2416)},
-                    {43, flagSprm(0x2416) + flagSprm(0x2417)}};
+    d.paragraphs = {
+        {41, flagSprm(0x2416)}, {42, flagSprm(0x2416)}, {43, flagSprm(0x2416) + flagSprm(0x2417)}};
     return d.build().bytes;
 }
 
@@ -52,7 +55,8 @@ TEST(DocDamage, CorruptedBytesNeverCrash) {
     std::uniform_int_distribution<int> hits(1, 8);
     for (int round = 0; round < 1500; ++round) {
         std::string bad = good;
-        for (int k = hits(random); k > 0; --k) bad[position(random)] = static_cast<char>(byte(random));
+        for (int k = hits(random); k > 0; --k)
+            bad[position(random)] = static_cast<char>(byte(random));
         word::ReadResult r = word::readDoc(bad);
         EXPECT_TRUE(r.story || !r.detail.empty()) << "round " << round;
     }

@@ -45,8 +45,8 @@ const std::string kRowEnd = flagSprm(0x2416) + flagSprm(0x2417);
 struct ReadCase {
     std::string name;
     std::function<CfbLayout()> build;
-    std::u16string text;            // the Story's whole buffer
-    std::vector<uint16_t> depths;   // per paragraph; empty: all outside tables
+    std::u16string text;           // the Story's whole buffer
+    std::vector<uint16_t> depths;  // per paragraph; empty: all outside tables
 };
 
 std::vector<ReadCase> readCases() {
@@ -56,28 +56,32 @@ std::vector<ReadCase> readCases() {
              // 0x93/0x94 are cp1252 quotes, 0x81 is undefined there and kept as is.
              return Word97Doc{{text8(u"Say \x93hi\x94\x81 "), text16(u"мир\r")}}.build();
          },
-         u"Say \u201Chi\u201D\x81 мир\r", {}},
+         u"Say \u201Chi\u201D\x81 мир\r",
+         {}},
         {"PiecesStoredOutOfOrder",
          [] {
              Word97Doc d{{text8(u"one "), text16(u"two "), text8(u"three\r")}};
              d.storageOrder = {2, 0, 1};
              return d.build();
          },
-         u"one two three\r", {}},
+         u"one two three\r",
+         {}},
         {"TableWithTwoCellsAndRowMark",
          [] {
              Word97Doc d{{text16(u"Before\rA\aB\a\aAfter\r")}};
              d.paragraphs = {{1, kInTable}, {2, kInTable}, {3, kRowEnd}};
              return d.build();
          },
-         u"Before\rA\r\aB\r\a\r\aAfter\r", {0, 1, 1, 1, 0}},
+         u"Before\rA\r\aB\r\a\r\aAfter\r",
+         {0, 1, 1, 1, 0}},
         {"CellWithTwoParagraphs",
          [] {
              Word97Doc d{{text16(u"A1\rA2\a\a")}};
              d.paragraphs = {{0, kInTable}, {1, kInTable}, {2, kRowEnd}};
              return d.build();
          },
-         u"A1\rA2\r\a\r\a\r", {1, 1, 1, 0}},
+         u"A1\rA2\r\a\r\a\r",
+         {1, 1, 1, 0}},
         {"NestedCellsEndWithParagraphMarks",
          [] {
              Word97Doc d{{text16(u"in1\rin2\r\router\a\a")}};
@@ -89,7 +93,8 @@ std::vector<ReadCase> readCases() {
                              {4, kRowEnd + itapSprm(1)}};
              return d.build();
          },
-         u"in1\r\ain2\r\a\r\aouter\r\a\r\a\r", {2, 2, 2, 1, 1, 0}},
+         u"in1\r\ain2\r\a\r\aouter\r\a\r\a\r",
+         {2, 2, 2, 1, 1, 0}},
         {"RowMarkFromPiecePropertyBlock",
          [] {
              // Fast-saved files may carry paragraph properties on the piece instead of a page.
@@ -98,7 +103,8 @@ std::vector<ReadCase> readCases() {
              d.propertyBlocks = {kRowEnd};
              return d.build();
          },
-         u"A\r\a\r\ax\r", {1, 1, 0}},
+         u"A\r\a\r\ax\r",
+         {1, 1, 0}},
         {"RowMarkFromSimplePieceModifier",
          [] {
              // The simple form: property 0x19 (row end) with value 1 on the row mark's piece.
@@ -106,29 +112,51 @@ std::vector<ReadCase> readCases() {
              d.paragraphs = {{0, kInTable}};
              return d.build();
          },
-         u"A\r\a\r\ax\r", {1, 1, 0}},
+         u"A\r\a\r\ax\r",
+         {1, 1, 0}},
         {"FieldsKeepOnlyTheirResult",
          [] {
-             return Word97Doc{{text16(u"Page \x13 PAGE \x14" u"7\x15, "
+             return Word97Doc{{text16(u"Page \x13 PAGE \x14"
+                                      u"7\x15, "
                                       u"\x13 A \x13 B \x14x\x15 \x14R\x15, "
                                       u"[\x13 TC entry \x15]\r")}}
                  .build();
          },
-         u"Page 7, R, []\r", {}},
+         u"Page 7, R, []\r",
+         {}},
         {"MainStoryEndsAtCcpText",
          [] {
              Word97Doc d{{text8(u"Main text\r"), text8(u"Footnote text\r")}};
              d.ccpText = 10;
              return d.build();
          },
-         u"Main text\r", {}},
+         u"Main text\r",
+         {}},
         {"SpecialCharacters",
          [] {
-             return Word97Doc{{text16(u"a\tb\x0B" u"c\x0C" u"d\x0E" u"e\x1E" u"f\x1F" u"g\xA0" u"h\x02" u"i\x05" u"j\x01"
+             return Word97Doc{{text16(u"a\tb\x0B"
+                                      u"c\x0C"
+                                      u"d\x0E"
+                                      u"e\x1E"
+                                      u"f\x1F"
+                                      u"g\xA0"
+                                      u"h\x02"
+                                      u"i\x05"
+                                      u"j\x01"
                                       u"k\x08l\x03m\r")}}
                  .build();
          },
-         u"a\tb\x0B" u"c\x0C" u"d\x0E" u"e\x1E" u"f\x1F" u"g\xA0" u"h\x02" u"i\x05" u"j\x01" u"klm\r", {}},
+         u"a\tb\x0B"
+         u"c\x0C"
+         u"d\x0E"
+         u"e\x1E"
+         u"f\x1F"
+         u"g\xA0"
+         u"h\x02"
+         u"i\x05"
+         u"j\x01"
+         u"klm\r",
+         {}},
         {"LowerCaseStreamNames",
          [] {
              Word97Doc d{{text8(u"lower\r")}};
@@ -137,17 +165,20 @@ std::vector<ReadCase> readCases() {
              // Rename WordDocument in place: same length, so only the characters change.
              const std::string lower = "worddocument";
              for (size_t i = 0; i < lower.size(); ++i) {
-                 putU16(layout.bytes, layout.entryOffset("WordDocument") + 2 * i, static_cast<uint8_t>(lower[i]));
+                 putU16(layout.bytes, layout.entryOffset("WordDocument") + 2 * i,
+                        static_cast<uint8_t>(lower[i]));
              }
              return layout;
          },
-         u"lower\r", {}},
+         u"lower\r",
+         {}},
         {"LargeStreamsOutsideTheMiniStream",
          [] {
              std::u16string big(3000, u'x');
              return Word97Doc{{text16(big + u"\r")}}.build();
          },
-         std::u16string(3000, u'x') + u"\r", {}},
+         std::u16string(3000, u'x') + u"\r",
+         {}},
         {"Word6CyrillicFromFontCharset",
          [] {
              Word6Doc d;
@@ -155,14 +186,16 @@ std::vector<ReadCase> readCases() {
              d.fontCharset = 204;
              return d.build();
          },
-         u"Привет\r", {}},
+         u"Привет\r",
+         {}},
         {"Word6WesternWithoutCyrillicFont",
          [] {
              Word6Doc d;
              d.text = "caf\xe9\r";
              return d.build();
          },
-         u"café\r", {}},
+         u"café\r",
+         {}},
         {"Word6Table",
          [] {
              Word6Doc d;
@@ -170,7 +203,8 @@ std::vector<ReadCase> readCases() {
              d.paragraphs = {{0, "\x18\x01"}, {1, "\x18\x01"}, {2, "\x18\x01\x19\x01"}};
              return d.build();
          },
-         u"A\r\aB\r\a\r\aend\r", {1, 1, 1, 0}},
+         u"A\r\aB\r\a\r\aend\r",
+         {1, 1, 1, 0}},
     };
 }
 
@@ -195,16 +229,19 @@ struct FailureCase {
     ReadFailure failure;
 };
 
-CfbLayout bigDocument() {
-    return Word97Doc{{text16(std::u16string(5000, u'y') + u"\r")}}.build();
-}
+CfbLayout bigDocument() { return Word97Doc{{text16(std::u16string(5000, u'y') + u"\r")}}.build(); }
 
 std::vector<FailureCase> failureCases() {
     return {
-        {"PlainText", [] { return std::string("just some text, not a document"); }, ReadFailure::NotThisFormat},
-        {"Word2Document", [] { return std::string("\xDB\xA5\x2D\x00\x00\x00\x09\x04", 8); }, ReadFailure::NotThisFormat},
+        {"PlainText", [] { return std::string("just some text, not a document"); },
+         ReadFailure::NotThisFormat},
+        {"Word2Document", [] { return std::string("\xDB\xA5\x2D\x00\x00\x00\x09\x04", 8); },
+         ReadFailure::NotThisFormat},
         {"CompoundFileWithoutWordDocument",
-         [] { return writeCompoundFile({{"Workbook", std::string(100, 'w')}}).bytes; }, ReadFailure::NotThisFormat},
+         [] {
+             return writeCompoundFile({{"Workbook", std::string(100, 'w')}}).bytes;
+         },
+         ReadFailure::NotThisFormat},
         {"EncryptedPackage",
          [] {
              return writeCompoundFile({{"EncryptionInfo", std::string(200, 'i')},
@@ -250,14 +287,16 @@ std::vector<FailureCase> failureCases() {
         {"SectorNumberOutOfRange",
          [] {
              CfbLayout layout = bigDocument();
-             putU32(layout.bytes, layout.fatEntryOffset(layout.startSector.at("WordDocument")), 0x00FFFFFF);
+             putU32(layout.bytes, layout.fatEntryOffset(layout.startSector.at("WordDocument")),
+                    0x00FFFFFF);
              return layout.bytes;
          },
          ReadFailure::Malformed},
         {"ChainEndsEarly",
          [] {
              CfbLayout layout = bigDocument();
-             putU32(layout.bytes, layout.fatEntryOffset(layout.startSector.at("WordDocument")), kEndOfChain);
+             putU32(layout.bytes, layout.fatEntryOffset(layout.startSector.at("WordDocument")),
+                    kEndOfChain);
              return layout.bytes;
          },
          ReadFailure::Malformed},
@@ -288,7 +327,8 @@ std::vector<FailureCase> failureCases() {
         {"CyclicDirectoryTree",
          [] {
              CfbLayout layout = bigDocument();
-             putU32(layout.bytes, layout.entryOffset("1Table") + 0x48, layout.entryIndex.at("WordDocument"));
+             putU32(layout.bytes, layout.entryOffset("1Table") + 0x48,
+                    layout.entryIndex.at("WordDocument"));
              return layout.bytes;
          },
          ReadFailure::Malformed},
@@ -311,7 +351,9 @@ std::vector<FailureCase> failureCases() {
         {"PiecePositionsDescending",
          [] {
              Word97Doc d{{text16(u"one "), text16(u"two\r")}};
-             d.patch = [](std::string& doc, std::string& table) { putU32(table, piecePositionOffset(doc, 1), 50); };
+             d.patch = [](std::string& doc, std::string& table) {
+                 putU32(table, piecePositionOffset(doc, 1), 50);
+             };
              return d.build().bytes;
          },
          ReadFailure::Malformed},

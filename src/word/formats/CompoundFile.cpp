@@ -15,6 +15,8 @@ constexpr uint32_t kFreeSector = 0xFFFFFFFF;
 constexpr uint32_t kMaxRegularSector = 0xFFFFFFFA;
 constexpr uint32_t kNoStream = 0xFFFFFFFF;
 constexpr size_t kEntrySize = 128;
+// Real directories hold a few dozen entries; a chain longer than this is an attack or garbage.
+constexpr size_t kMaxDirectoryBytes = size_t{16} << 20;
 
 bool equalsIgnoringAsciiCase(std::u16string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -28,7 +30,9 @@ bool equalsIgnoringAsciiCase(std::u16string_view a, std::string_view b) {
     return true;
 }
 
-uint64_t sectorsFor(uint64_t size, uint32_t sectorSize) { return (size + sectorSize - 1) / sectorSize; }
+uint64_t sectorsFor(uint64_t size, uint32_t sectorSize) {
+    return (size + sectorSize - 1) / sectorSize;
+}
 
 }  // namespace
 
@@ -38,9 +42,10 @@ bool CompoundFile::hasSignature(std::string_view bytes) {
 
 ReadStatus CompoundFile::open(std::string_view bytes) {
     m_bytes = bytes;
-    if (!hasSignature(bytes)) return ReadStatus::fail(ReadFailure::NotThisFormat, "no compound file signature");
-    for (auto step : {&CompoundFile::readHeader, &CompoundFile::readFat, &CompoundFile::readDirectory,
-                      &CompoundFile::collectRootChildren}) {
+    if (!hasSignature(bytes))
+        return ReadStatus::fail(ReadFailure::NotThisFormat, "no compound file signature");
+    for (auto step : {&CompoundFile::readHeader, &CompoundFile::readFat,
+                      &CompoundFile::readDirectory, &CompoundFile::collectRootChildren}) {
         ReadStatus status = (this->*step)();
         if (!status.ok()) return status;
     }
@@ -63,12 +68,14 @@ ReadStatus CompoundFile::readHeader() {
     }
     m_sectorSize = uint32_t{1} << sectorShift;
     m_version4 = sectorShift == 12;
-    m_sectorCount = m_bytes.size() > m_sectorSize ? sectorsFor(m_bytes.size() - m_sectorSize, m_sectorSize) : 0;
+    m_sectorCount =
+        m_bytes.size() > m_sectorSize ? sectorsFor(m_bytes.size() - m_sectorSize, m_sectorSize) : 0;
     m_fatSectorCount = u32At(m_bytes, 0x2C);
     m_firstDirectorySector = u32At(m_bytes, 0x30);
     m_firstMiniFatSector = u32At(m_bytes, 0x3C);
     m_firstDifatSector = u32At(m_bytes, 0x44);
-    if (m_fatSectorCount == 0) return ReadStatus::fail(ReadFailure::Malformed, "compound file has no FAT");
+    if (m_fatSectorCount == 0)
+        return ReadStatus::fail(ReadFailure::Malformed, "compound file has no FAT");
     if (m_fatSectorCount > m_sectorCount) {
         return ReadStatus::fail(ReadFailure::Truncated, "FAT sector count exceeds the file");
     }
@@ -92,11 +99,14 @@ ReadStatus CompoundFile::readFat() {
     uint32_t difat = m_firstDifatSector;
     const uint32_t perSector = m_sectorSize / 4 - 1;
     while (fatSectors.size() < m_fatSectorCount && difat <= kMaxRegularSector) {
-        if (difat >= m_sectorCount) return ReadStatus::fail(ReadFailure::Truncated, "DIFAT sector past the end of the file");
+        if (difat >= m_sectorCount)
+            return ReadStatus::fail(ReadFailure::Truncated,
+                                    "DIFAT sector past the end of the file");
         if (seen[difat]) return ReadStatus::fail(ReadFailure::Malformed, "DIFAT chain loops");
         seen[difat] = true;
         std::string_view s = sector(difat);
-        if (s.size() < m_sectorSize) return ReadStatus::fail(ReadFailure::Truncated, "DIFAT sector cut short");
+        if (s.size() < m_sectorSize)
+            return ReadStatus::fail(ReadFailure::Truncated, "DIFAT sector cut short");
         for (uint32_t i = 0; i < perSector && fatSectors.size() < m_fatSectorCount; ++i) {
             fatSectors.push_back(u32At(s, 4 * i));
         }
@@ -107,7 +117,8 @@ ReadStatus CompoundFile::readFat() {
     for (size_t k = 0; k < fatSectors.size(); ++k) {
         uint32_t fs = fatSectors[k];
         if (fs == kFreeSector) continue;  // some writers over-count FAT sectors
-        if (fs >= m_sectorCount) return ReadStatus::fail(ReadFailure::Truncated, "FAT sector past the end of the file");
+        if (fs >= m_sectorCount)
+            return ReadStatus::fail(ReadFailure::Truncated, "FAT sector past the end of the file");
         std::string_view s = sector(fs);
         for (uint32_t i = 0; i < perFatSector && 4 * i + 4 <= s.size(); ++i) {
             m_fat[k * perFatSector + i] = u32At(s, 4 * i);
@@ -116,8 +127,9 @@ ReadStatus CompoundFile::readFat() {
     return {};
 }
 
-ReadStatus CompoundFile::followChain(const std::vector<uint32_t>& table, uint32_t start, uint64_t wanted,
-                                    uint64_t available, std::vector<uint32_t>& chain) const {
+ReadStatus CompoundFile::followChain(const std::vector<uint32_t>& table, uint32_t start,
+                                     uint64_t wanted, uint64_t available,
+                                     std::vector<uint32_t>& chain) const {
     chain.clear();
     const uint64_t limit = std::min<uint64_t>(table.size(), available);
     std::vector<bool> seen(static_cast<size_t>(limit), false);
@@ -125,10 +137,13 @@ ReadStatus CompoundFile::followChain(const std::vector<uint32_t>& table, uint32_
     while (wanted == 0 || chain.size() < wanted) {
         if (s > kMaxRegularSector) {
             if (wanted == 0) return {};  // end of an open-ended chain
-            return ReadStatus::fail(ReadFailure::Malformed, "sector chain ends before the stream does");
+            return ReadStatus::fail(ReadFailure::Malformed,
+                                    "sector chain ends before the stream does");
         }
-        if (s >= table.size()) return ReadStatus::fail(ReadFailure::Malformed, "sector number out of range");
-        if (s >= limit) return ReadStatus::fail(ReadFailure::Truncated, "sector past the end of the file");
+        if (s >= table.size())
+            return ReadStatus::fail(ReadFailure::Malformed, "sector number out of range");
+        if (s >= limit)
+            return ReadStatus::fail(ReadFailure::Truncated, "sector past the end of the file");
         if (seen[s]) {
             if (wanted == 0) return {};  // a chain closed with a stray link back
             return ReadStatus::fail(ReadFailure::Malformed, "sector chain loops");
@@ -140,17 +155,20 @@ ReadStatus CompoundFile::followChain(const std::vector<uint32_t>& table, uint32_
     return {};
 }
 
-ReadStatus CompoundFile::readSectors(const std::vector<uint32_t>& chain, uint64_t size, std::string& out) const {
+ReadStatus CompoundFile::readSectors(const std::vector<uint32_t>& chain, uint64_t size,
+                                     std::string& out) const {
     out.clear();
     out.reserve(static_cast<size_t>(size));
     for (uint32_t s : chain) {
         if (out.size() >= size) break;
         size_t need = static_cast<size_t>(std::min<uint64_t>(m_sectorSize, size - out.size()));
         std::string_view bytes = sector(s);
-        if (bytes.size() < need) return ReadStatus::fail(ReadFailure::Truncated, "stream sector cut short");
+        if (bytes.size() < need)
+            return ReadStatus::fail(ReadFailure::Truncated, "stream sector cut short");
         out.append(bytes.substr(0, need));
     }
-    if (out.size() < size) return ReadStatus::fail(ReadFailure::Malformed, "stream shorter than its size");
+    if (out.size() < size)
+        return ReadStatus::fail(ReadFailure::Malformed, "stream shorter than its size");
     return {};
 }
 
@@ -158,7 +176,11 @@ ReadStatus CompoundFile::readDirectory() {
     std::vector<uint32_t> chain;
     ReadStatus status = followChain(m_fat, m_firstDirectorySector, 0, m_sectorCount, chain);
     if (!status.ok()) return status;
-    if (chain.empty()) return ReadStatus::fail(ReadFailure::Malformed, "compound file has no directory");
+    if (chain.empty())
+        return ReadStatus::fail(ReadFailure::Malformed, "compound file has no directory");
+    if (chain.size() > kMaxDirectoryBytes / m_sectorSize) {
+        return ReadStatus::fail(ReadFailure::TooLarge, "compound file directory too large");
+    }
     std::string dir;
     status = readSectors(chain, uint64_t{chain.size()} * m_sectorSize, dir);
     if (!status.ok()) return status;
@@ -195,7 +217,8 @@ ReadStatus CompoundFile::collectRootChildren() {
         uint32_t id = pending.back();
         pending.pop_back();
         if (id == kNoStream || id >= m_entries.size()) continue;
-        if (seen[id] || id == 0) return ReadStatus::fail(ReadFailure::Malformed, "directory tree loops");
+        if (seen[id] || id == 0)
+            return ReadStatus::fail(ReadFailure::Malformed, "directory tree loops");
         seen[id] = true;
         m_rootChildren.push_back(id);
         pending.push_back(m_entries[id].left);
@@ -206,12 +229,14 @@ ReadStatus CompoundFile::collectRootChildren() {
 
 ReadStatus CompoundFile::readMiniStorage() const {
     const Entry& root = m_entries[0];
-    if (root.size > kMaxPartBytes) return ReadStatus::fail(ReadFailure::TooLarge, "mini stream too large");
+    if (root.size > kMaxPartBytes)
+        return ReadStatus::fail(ReadFailure::TooLarge, "mini stream too large");
     if (root.size > m_sectorCount * m_sectorSize) {
         return ReadStatus::fail(ReadFailure::Truncated, "mini stream larger than the file");
     }
     std::vector<uint32_t> chain;
-    ReadStatus status = followChain(m_fat, root.start, sectorsFor(root.size, m_sectorSize), m_sectorCount, chain);
+    ReadStatus status =
+        followChain(m_fat, root.start, sectorsFor(root.size, m_sectorSize), m_sectorCount, chain);
     if (status.ok()) status = readSectors(chain, root.size, m_miniStream);
     if (!status.ok()) return status;
 
@@ -225,7 +250,8 @@ ReadStatus CompoundFile::readMiniStorage() const {
     return {};
 }
 
-ReadStatus CompoundFile::readMiniSectors(const std::vector<uint32_t>& chain, uint64_t size, std::string& out) const {
+ReadStatus CompoundFile::readMiniSectors(const std::vector<uint32_t>& chain, uint64_t size,
+                                         std::string& out) const {
     out.clear();
     out.reserve(static_cast<size_t>(size));
     for (uint32_t s : chain) {
@@ -252,9 +278,11 @@ bool CompoundFile::hasStream(std::string_view name) const { return findStream(na
 ReadStatus CompoundFile::readStream(std::string_view name, std::string& out) const {
     out.clear();
     const Entry* entry = findStream(name);
-    if (!entry) return ReadStatus::fail(ReadFailure::NotThisFormat, "no stream " + std::string(name));
+    if (!entry)
+        return ReadStatus::fail(ReadFailure::NotThisFormat, "no stream " + std::string(name));
     const uint64_t size = entry->size;
-    if (size > kMaxPartBytes) return ReadStatus::fail(ReadFailure::TooLarge, std::string(name) + " stream too large");
+    if (size > kMaxPartBytes)
+        return ReadStatus::fail(ReadFailure::TooLarge, std::string(name) + " stream too large");
     if (size == 0) return {};
     std::vector<uint32_t> chain;
     if (size < kMiniStreamCutoff) {
@@ -264,14 +292,17 @@ ReadStatus CompoundFile::readStream(std::string_view name, std::string& out) con
         }
         if (!m_miniStatus.ok()) return m_miniStatus;
         const uint64_t miniSectors = sectorsFor(m_miniStream.size(), m_miniSectorSize);
-        ReadStatus status = followChain(m_miniFat, entry->start, sectorsFor(size, m_miniSectorSize), miniSectors, chain);
+        ReadStatus status = followChain(m_miniFat, entry->start, sectorsFor(size, m_miniSectorSize),
+                                        miniSectors, chain);
         if (!status.ok()) return status;
         return readMiniSectors(chain, size, out);
     }
     if (size > m_sectorCount * m_sectorSize) {
-        return ReadStatus::fail(ReadFailure::Truncated, std::string(name) + " stream larger than the file");
+        return ReadStatus::fail(ReadFailure::Truncated,
+                                std::string(name) + " stream larger than the file");
     }
-    ReadStatus status = followChain(m_fat, entry->start, sectorsFor(size, m_sectorSize), m_sectorCount, chain);
+    ReadStatus status =
+        followChain(m_fat, entry->start, sectorsFor(size, m_sectorSize), m_sectorCount, chain);
     if (!status.ok()) return status;
     return readSectors(chain, size, out);
 }

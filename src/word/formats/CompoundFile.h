@@ -21,7 +21,7 @@
 namespace word {
 
 class CompoundFile {
-public:
+  public:
     static constexpr uint32_t kMiniStreamCutoff = 4096;
 
     // True when `bytes` starts with the compound-file signature.
@@ -35,7 +35,7 @@ public:
     // Reads the whole stream into `out` (replacing its contents).
     ReadStatus readStream(std::string_view name, std::string& out) const;
 
-private:
+  private:
     struct Entry {
         std::u16string name;
         uint8_t type = 0;  // 1 storage, 2 stream, 5 root
@@ -54,10 +54,11 @@ private:
     // (so chains ending with a stray value instead of the end marker still read); with 0 reads
     // up to the end marker. `available` is how many sectors (or mini sectors) exist.
     ReadStatus followChain(const std::vector<uint32_t>& table, uint32_t start, uint64_t wanted,
-                          uint64_t available, std::vector<uint32_t>& chain) const;
-    ReadStatus readSectors(const std::vector<uint32_t>& chain, uint64_t size, std::string& out) const;
+                           uint64_t available, std::vector<uint32_t>& chain) const;
+    ReadStatus readSectors(const std::vector<uint32_t>& chain, uint64_t size,
+                           std::string& out) const;
     ReadStatus readMiniSectors(const std::vector<uint32_t>& chain, uint64_t size,
-                              std::string& out) const;
+                               std::string& out) const;
     std::string_view sector(uint32_t index) const;  // may be shorter at the end of the file
     const Entry* findStream(std::string_view name) const;
 

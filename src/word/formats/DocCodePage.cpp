@@ -20,7 +20,8 @@ ByteTable identityTable() {
 ByteTable buildTable(const char* codePage) {
     ByteTable table = identityTable();
     UErrorCode error = U_ZERO_ERROR;
-    std::unique_ptr<UConverter, decltype(&ucnv_close)> conv(ucnv_open(codePage, &error), &ucnv_close);
+    std::unique_ptr<UConverter, decltype(&ucnv_close)> conv(ucnv_open(codePage, &error),
+                                                            &ucnv_close);
     if (U_FAILURE(error) || !conv) return table;  // ICU without the code page: Latin-1 at least
     ucnv_setToUCallBack(conv.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &error);
     for (size_t b = 0x80; b < table.size(); ++b) {

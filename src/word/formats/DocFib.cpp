@@ -18,9 +18,12 @@ constexpr uint32_t kPairClx = 33;
 constexpr uint32_t kWord6CcpText = 0x34;
 constexpr uint32_t kWord6Pairs = 0x58;
 
-ReadStatus tooShort() { return ReadStatus::fail(ReadFailure::Truncated, "file information block cut short"); }
+ReadStatus tooShort() {
+    return ReadStatus::fail(ReadFailure::Truncated, "file information block cut short");
+}
 
-ReadStatus readPair(std::string_view s, uint64_t pairsAt, uint32_t pairCount, uint32_t index, FcLcb& out) {
+ReadStatus readPair(std::string_view s, uint64_t pairsAt, uint32_t pairCount, uint32_t index,
+                    FcLcb& out) {
     if (index >= pairCount) return {};  // an older writer's shorter table: structure absent
     auto fc = readU32(s, pairsAt + 8 * uint64_t{index});
     auto lcb = readU32(s, pairsAt + 8 * uint64_t{index} + 4);
@@ -34,8 +37,9 @@ ReadStatus parseWord6(std::string_view s, DocFib& fib) {
     if (!ccp) return tooShort();
     fib.ccpText = *ccp;
     const uint32_t pairs = kPairClx + 1;
-    for (auto [index, target] : {std::pair{kPairPlcfBtePapx, &fib.plcfBtePapx},
-                                 std::pair{kPairSttbfFfn, &fib.sttbfFfn}, std::pair{kPairClx, &fib.clx}}) {
+    for (auto [index, target] :
+         {std::pair{kPairPlcfBtePapx, &fib.plcfBtePapx}, std::pair{kPairSttbfFfn, &fib.sttbfFfn},
+          std::pair{kPairClx, &fib.clx}}) {
         ReadStatus status = readPair(s, kWord6Pairs, pairs, index, *target);
         if (!status.ok()) return status;
     }
@@ -52,7 +56,9 @@ ReadStatus parseWord97(std::string_view s, DocFib& fib) {
     auto cslw = readU16(s, at);
     if (!cslw) return tooShort();
     const uint64_t rgLw = at + 2;
-    if (*cslw < 4) return ReadStatus::fail(ReadFailure::Malformed, "file information block lacks the text length");
+    if (*cslw < 4)
+        return ReadStatus::fail(ReadFailure::Malformed,
+                                "file information block lacks the text length");
     auto ccp = readU32(s, rgLw + 12);
     if (!ccp) return tooShort();
     fib.ccpText = *ccp;
@@ -60,8 +66,9 @@ ReadStatus parseWord97(std::string_view s, DocFib& fib) {
     auto cbRgFcLcb = readU16(s, at);
     if (!cbRgFcLcb) return tooShort();
     const uint64_t pairsAt = at + 2;
-    for (auto [index, target] : {std::pair{kPairPlcfBtePapx, &fib.plcfBtePapx},
-                                 std::pair{kPairSttbfFfn, &fib.sttbfFfn}, std::pair{kPairClx, &fib.clx}}) {
+    for (auto [index, target] :
+         {std::pair{kPairPlcfBtePapx, &fib.plcfBtePapx}, std::pair{kPairSttbfFfn, &fib.sttbfFfn},
+          std::pair{kPairClx, &fib.clx}}) {
         ReadStatus status = readPair(s, pairsAt, *cbRgFcLcb, index, *target);
         if (!status.ok()) return status;
     }

@@ -19,10 +19,10 @@ struct FcLcb {
 };
 
 struct DocFib {
-    bool word6 = false;  // Word 6/95 layout: 8-bit text, 1-byte sprms, no table stream
+    bool word6 = false;    // Word 6/95 layout: 8-bit text, 1-byte sprms, no table stream
     bool farEast = false;  // Far East edition of Word 6/95: pieces may hold UTF-16 text
     uint16_t nFib = 0;
-    bool complex = false;     // text is described by a piece table (fast-saved)
+    bool complex = false;  // text is described by a piece table (fast-saved)
     bool encrypted = false;
     bool obfuscated = false;  // XOR "encryption"
     bool useTable1 = false;   // "1Table" holds the tables, else "0Table"

@@ -27,12 +27,12 @@ constexpr uint8_t kWord6PChgTabs = 23;
 // Operand sizes of the Word 6/95 paragraph codes (-1: a length byte follows; 0: unknown, which
 // ends the walk since nothing after it can be located).
 constexpr int8_t kWord6OperandSize[] = {
-    0,  0,  2,  -1, 1,  1,  1,  1,  1,  1,   // 0-9
-    1,  1,  -1, 1,  1,  -1, 2,  2,  2,  2,   // 10-19
-    4,  2,  2,  -1, 1,  1,  2,  2,  2,  1,   // 20-29
-    2,  2,  2,  2,  2,  2,  2,  1,  2,  2,   // 30-39
-    2,  2,  2,  2,  1,  2,  2,  2,  2,  2,   // 40-49
-    1,  1,                                   // 50-51
+    0, 0, 2,  -1, 1, 1,  1, 1, 1, 1,  // 0-9
+    1, 1, -1, 1,  1, -1, 2, 2, 2, 2,  // 10-19
+    4, 2, 2,  -1, 1, 1,  2, 2, 2, 1,  // 20-29
+    2, 2, 2,  2,  2, 2,  2, 1, 2, 2,  // 30-39
+    2, 2, 2,  2,  1, 2,  2, 2, 2, 2,  // 40-49
+    1, 1,                             // 50-51
 };
 
 // Size of a tab-change operand whose length byte is 255: deleted and added tab lists.
@@ -55,13 +55,18 @@ std::optional<size_t> variableSize(std::string_view g, size_t operand, bool tabs
 std::optional<size_t> word97OperandSize(uint16_t sprm, std::string_view g, size_t operand) {
     switch (sprm >> 13) {
         case 0:
-        case 1: return 1;
+        case 1:
+            return 1;
         case 2:
         case 4:
-        case 5: return 2;
-        case 3: return 4;
-        case 7: return 3;
-        default: break;
+        case 5:
+            return 2;
+        case 3:
+            return 4;
+        case 7:
+            return 3;
+        default:
+            break;
     }
     if (sprm == kTDefTable) {
         auto cb = readU16(g, operand);
@@ -80,16 +85,25 @@ std::optional<size_t> word6OperandSize(uint8_t sprm, std::string_view g, size_t 
 void applyWord97(uint16_t sprm, std::string_view operand, ParagraphTableProps& p) {
     const bool flag = !operand.empty() && operand[0] != 0;
     switch (sprm) {
-        case kInTable: p.inTable = flag; break;
-        case kTtp: p.rowEnd = flag; break;
-        case kInnerTableCell: p.innerCell = flag; break;
-        case kInnerTtp: p.innerRowEnd = flag; break;
+        case kInTable:
+            p.inTable = flag;
+            break;
+        case kTtp:
+            p.rowEnd = flag;
+            break;
+        case kInnerTableCell:
+            p.innerCell = flag;
+            break;
+        case kInnerTtp:
+            p.innerRowEnd = flag;
+            break;
         case kItap: {
             auto depth = readU32(operand, 0);
             if (depth && *depth < 0x10000) p.depth = *depth;
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -122,8 +136,8 @@ void DocParagraphProps::applyGrpprl(std::string_view g, bool word6, ParagraphTab
     }
 }
 
-void DocParagraphProps::applyPrm(uint16_t prm, const std::vector<std::string_view>& blocks, bool word6,
-                                 ParagraphTableProps& props) {
+void DocParagraphProps::applyPrm(uint16_t prm, const std::vector<std::string_view>& blocks,
+                                 bool word6, ParagraphTableProps& props) {
     if (prm & 1) {
         const size_t index = prm >> 1;
         if (index < blocks.size()) applyGrpprl(blocks[index], word6, props);
@@ -132,7 +146,8 @@ void DocParagraphProps::applyPrm(uint16_t prm, const std::vector<std::string_vie
     const uint8_t code = (prm >> 1) & 0x7F;
     const char value = static_cast<char>(prm >> 8);
     // The simple form's codes for these two properties are the Word 6/95 numbers.
-    if (code == kWord6InTable || code == kWord6Ttp) applyWord6(code, std::string_view(&value, 1), props);
+    if (code == kWord6InTable || code == kWord6Ttp)
+        applyWord6(code, std::string_view(&value, 1), props);
 }
 
 void DocParagraphProps::load(std::string_view wordDocument, std::string_view plc, bool word6) {
@@ -149,7 +164,8 @@ void DocParagraphProps::load(std::string_view wordDocument, std::string_view plc
         seen[pn] = true;
         loadPage(wordDocument.substr(size_t{pn} * kPageSize, kPageSize), word6);
     }
-    std::sort(m_runs.begin(), m_runs.end(), [](const Run& a, const Run& b) { return a.fcStart < b.fcStart; });
+    std::sort(m_runs.begin(), m_runs.end(),
+              [](const Run& a, const Run& b) { return a.fcStart < b.fcStart; });
 }
 
 void DocParagraphProps::loadPage(std::string_view page, bool word6) {

@@ -25,7 +25,7 @@ struct ParagraphTableProps {
 };
 
 class DocParagraphProps {
-public:
+  public:
     // `plcBtePapx` is the bin table (in the table stream; WordDocument in Word 6/95 files);
     // the pages it names are in `wordDocument`.
     void load(std::string_view wordDocument, std::string_view plcBtePapx, bool word6);
@@ -39,7 +39,7 @@ public:
     // Applies every table-related property found in a list of property modifiers.
     static void applyGrpprl(std::string_view grpprl, bool word6, ParagraphTableProps& props);
 
-private:
+  private:
     struct Run {
         uint32_t fcStart = 0;
         uint32_t fcEnd = 0;

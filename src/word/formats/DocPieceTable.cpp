@@ -53,7 +53,8 @@ ReadStatus parseClx(std::string_view stream, FcLcb clx, bool plainOffsets, DocPi
         const uint8_t type = static_cast<uint8_t>(s[at]);
         if (type == kClxPropertyBlock) {
             auto size = readU16(s, at + 1);
-            if (!size || !fits(s, at + 3, *size)) return malformed("piece property block runs past the table");
+            if (!size || !fits(s, at + 3, *size))
+                return malformed("piece property block runs past the table");
             out.propertyBlocks.push_back(s.substr(at + 3, *size));
             at += 3 + size_t{*size};
         } else if (type == kClxPieceTable) {
@@ -61,7 +62,8 @@ ReadStatus parseClx(std::string_view stream, FcLcb clx, bool plainOffsets, DocPi
             // The piece table is the Clx's last part; some writers understate lcbClx, so
             // measure it against the stream rather than the declared Clx length.
             const uint64_t plcAt = uint64_t{clx.fc} + at + 5;
-            if (!size || !fits(stream, plcAt, *size)) return malformed("piece table runs past its stream");
+            if (!size || !fits(stream, plcAt, *size))
+                return malformed("piece table runs past its stream");
             return parsePlcPcd(stream.substr(static_cast<size_t>(plcAt), *size), plainOffsets, out);
         } else {
             return malformed("unknown block in the piece table");

@@ -17,10 +17,10 @@ namespace word {
 
 struct DocPiece {
     uint32_t cpStart = 0;
-    uint32_t cpEnd = 0;      // one past the last character position
-    uint32_t fileOffset = 0; // byte offset in WordDocument of the piece's first character
-    bool eightBit = false;   // one byte per character, else UTF-16LE
-    uint16_t prm = 0;        // property modifier applied to the piece's text
+    uint32_t cpEnd = 0;       // one past the last character position
+    uint32_t fileOffset = 0;  // byte offset in WordDocument of the piece's first character
+    bool eightBit = false;    // one byte per character, else UTF-16LE
+    uint16_t prm = 0;         // property modifier applied to the piece's text
 };
 
 struct DocPieceTable {

@@ -14,10 +14,13 @@ namespace {
 
 constexpr uint16_t kIdentWord2 = 0xA5DB;
 
-ReadResult failWith(const ReadStatus& status) { return ReadResult::fail(status.failure, status.detail); }
+ReadResult failWith(const ReadStatus& status) {
+    return ReadResult::fail(status.failure, status.detail);
+}
 
 std::string_view slice(std::string_view stream, FcLcb where) {
-    return fits(stream, where.fc, where.lcb) ? stream.substr(where.fc, where.lcb) : std::string_view{};
+    return fits(stream, where.fc, where.lcb) ? stream.substr(where.fc, where.lcb)
+                                             : std::string_view{};
 }
 
 ReadStatus readTableStream(const CompoundFile& file, const DocFib& fib, std::string& table) {
@@ -29,15 +32,16 @@ ReadStatus readTableStream(const CompoundFile& file, const DocFib& fib, std::str
     return status;
 }
 
-ReadStatus readPieces(std::string_view wordDocument, std::string_view tableStream, const DocFib& fib,
-                      DocPieceTable& pieces) {
+ReadStatus readPieces(std::string_view wordDocument, std::string_view tableStream,
+                      const DocFib& fib, DocPieceTable& pieces) {
     // Word 6/95 files saved in full keep their text in one run; Word 97 always writes a piece
     // table, but a file without one still has its text at fcMin.
     if ((fib.word6 && !fib.complex) || fib.clx.lcb == 0) {
         pieces = singlePieceTable(fib.fcMin, fib.ccpText);
         return {};
     }
-    return parseClx(fib.word6 ? wordDocument : tableStream, fib.clx, fib.word6 && !fib.farEast, pieces);
+    return parseClx(fib.word6 ? wordDocument : tableStream, fib.clx, fib.word6 && !fib.farEast,
+                    pieces);
 }
 
 }  // namespace
@@ -45,7 +49,8 @@ ReadStatus readPieces(std::string_view wordDocument, std::string_view tableStrea
 ReadResult readDoc(std::string_view bytes) {
     if (!CompoundFile::hasSignature(bytes)) {
         if (readU16(bytes, 0) == kIdentWord2) {
-            return ReadResult::fail(ReadFailure::NotThisFormat, "Word 2 documents are not supported");
+            return ReadResult::fail(ReadFailure::NotThisFormat,
+                                    "Word 2 documents are not supported");
         }
         return ReadResult::fail(ReadFailure::NotThisFormat, "not a compound file");
     }
@@ -56,7 +61,8 @@ ReadResult readDoc(std::string_view bytes) {
         return ReadResult::fail(ReadFailure::Encrypted, "encrypted Office Open XML package");
     }
     if (!file.hasStream("WordDocument")) {
-        return ReadResult::fail(ReadFailure::NotThisFormat, "compound file without a Word document");
+        return ReadResult::fail(ReadFailure::NotThisFormat,
+                                "compound file without a Word document");
     }
     std::string wordDocument;
     status = file.readStream("WordDocument", wordDocument);
@@ -65,7 +71,8 @@ ReadResult readDoc(std::string_view bytes) {
     DocFib fib;
     status = parseFib(wordDocument, fib);
     if (!status.ok()) return failWith(status);
-    if (fib.encrypted) return ReadResult::fail(ReadFailure::Encrypted, "password-protected Word document");
+    if (fib.encrypted)
+        return ReadResult::fail(ReadFailure::Encrypted, "password-protected Word document");
 
     std::string tableStream;
     if (!fib.word6) {
@@ -73,7 +80,8 @@ ReadResult readDoc(std::string_view bytes) {
         if (!status.ok()) return failWith(status);
     }
     // Word 6/95 files keep every structure in WordDocument.
-    std::string_view structures = fib.word6 ? std::string_view(wordDocument) : std::string_view(tableStream);
+    std::string_view structures =
+        fib.word6 ? std::string_view(wordDocument) : std::string_view(tableStream);
 
     DocPieceTable pieces;
     status = readPieces(wordDocument, structures, fib, pieces);
@@ -82,7 +90,8 @@ ReadResult readDoc(std::string_view bytes) {
     DocParagraphProps paragraphProps;
     paragraphProps.load(wordDocument, slice(structures, fib.plcfBtePapx), fib.word6);
 
-    const ByteTable& eightBit = fib.word6 ? word6CodePage(slice(structures, fib.sttbfFfn)) : cp1252Table();
+    const ByteTable& eightBit =
+        fib.word6 ? word6CodePage(slice(structures, fib.sttbfFfn)) : cp1252Table();
     return buildDocStory({wordDocument, pieces, paragraphProps, eightBit, fib.ccpText, fib.word6});
 }
 

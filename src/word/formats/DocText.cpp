@@ -19,13 +19,23 @@ constexpr char16_t kFieldEnd = 0x15;
 // among them) are dropped.
 bool keptControl(char16_t ch) {
     switch (ch) {
-        case 1: case 2: case 5: case 9: case 11: case 12: case 14: case 30: case 31: return true;
-        default: return false;
+        case 1:
+        case 2:
+        case 5:
+        case 9:
+        case 11:
+        case 12:
+        case 14:
+        case 30:
+        case 31:
+            return true;
+        default:
+            return false;
     }
 }
 
 class StoryWalker {
-public:
+  public:
     explicit StoryWalker(const DocTextSource& source) : m_source(source) {}
 
     ReadResult run() {
@@ -39,21 +49,24 @@ public:
             m_builder.append(m_paragraph);
             m_builder.endParagraph();
         }
-        if (m_builder.overflowed()) return ReadResult::fail(ReadFailure::TooLarge, "document text too large");
+        if (m_builder.overflowed())
+            return ReadResult::fail(ReadFailure::TooLarge, "document text too large");
         return ReadResult::ok(m_builder.finish());
     }
 
-private:
+  private:
     ReadStatus walkPiece(const DocPiece& piece) {
         const uint64_t count = std::min(piece.cpEnd, m_source.ccpText) - piece.cpStart;
         const uint64_t width = piece.eightBit ? 1 : 2;
         std::string_view doc = m_source.wordDocument;
         if (!fits(doc, piece.fileOffset, count * width)) {
-            return ReadStatus::fail(ReadFailure::Malformed, "text piece lies outside the document stream");
+            return ReadStatus::fail(ReadFailure::Malformed,
+                                    "text piece lies outside the document stream");
         }
         for (uint64_t k = 0; k < count; ++k) {
             const uint64_t at = piece.fileOffset + k * width;
-            const char16_t ch = piece.eightBit ? m_source.eightBit[static_cast<uint8_t>(doc[at])] : u16At(doc, at);
+            const char16_t ch =
+                piece.eightBit ? m_source.eightBit[static_cast<uint8_t>(doc[at])] : u16At(doc, at);
             take(ch, static_cast<uint32_t>(at), piece);
         }
         return {};
@@ -83,7 +96,8 @@ private:
                 // never depends on a field being well formed.
                 endParagraph(ch, offset, piece);
                 return;
-            default: break;
+            default:
+                break;
         }
         if (m_hiddenFields > 0) return;
         if (ch < 0x20 && !keptControl(ch)) return;
@@ -92,7 +106,8 @@ private:
 
     void endParagraph(char16_t mark, uint32_t offset, const DocPiece& piece) {
         ParagraphTableProps props = m_source.paragraphProps.lookup(offset);
-        DocParagraphProps::applyPrm(piece.prm, m_source.pieces.propertyBlocks, m_source.word6, props);
+        DocParagraphProps::applyPrm(piece.prm, m_source.pieces.propertyBlocks, m_source.word6,
+                                    props);
         uint32_t depth = std::min<uint32_t>(props.tableDepth(), kMaxNesting);
         if (mark == kCellMark && depth == 0) depth = 1;  // a cell mark is proof of a table
         const bool rowEnd = mark == kCellMark ? props.rowEnd : (depth > 1 && props.innerRowEnd);
