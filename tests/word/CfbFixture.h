@@ -2,7 +2,7 @@
 // Test helpers that write small compound files and Word binary documents in memory, so the
 // .doc reader's tests can show one fault at a time without shipping binary fixtures.
 //
-// writeCompoundFile() lays out a version 3 file (512-byte sectors): FAT sectors first, then the
+// writeCompoundFile() lays out a version 3 (or 4) compound file: FAT sectors first, then the
 // directory, the mini FAT, the mini stream and the regular streams; streams under 4096 bytes go
 // to the mini stream as real writers do. The returned layout tells where things are, so a test
 // can damage a chain or a directory field afterwards.
@@ -19,7 +19,7 @@
 
 namespace cfbfixture {
 
-constexpr uint32_t kSector = 512;
+constexpr uint32_t kPage = 512;  // Word keeps property pages at multiples of this
 constexpr uint32_t kEndOfChain = 0xFFFFFFFE;
 constexpr uint32_t kFreeSector = 0xFFFFFFFF;
 constexpr uint32_t kFatSector = 0xFFFFFFFD;
@@ -51,22 +51,27 @@ struct CfbStream {
 
 struct CfbLayout {
     std::string bytes;
+    uint32_t sectorSize = 512;
     std::vector<uint32_t> fatSectors;
     uint32_t directorySector = 0;
     uint32_t miniFatSector = kEndOfChain;
     std::map<std::string, uint32_t> entryIndex;   // directory entry of each stream
     std::map<std::string, uint32_t> startSector;  // first regular sector of large streams
 
-    size_t sectorOffset(uint32_t sector) const { return (size_t{sector} + 1) * kSector; }
+    size_t sectorOffset(uint32_t sector) const { return (size_t{sector} + 1) * sectorSize; }
     size_t fatEntryOffset(uint32_t sector) const {
-        return sectorOffset(fatSectors.at(sector / (kSector / 4))) + 4 * (sector % (kSector / 4));
+        return sectorOffset(fatSectors.at(sector / (sectorSize / 4))) +
+               4 * (sector % (sectorSize / 4));
     }
     size_t entryOffset(const std::string& stream) const {
         return sectorOffset(directorySector) + 128 * size_t{entryIndex.at(stream)};
     }
 };
 
-inline CfbLayout writeCompoundFile(const std::vector<CfbStream>& streams) {
+// `sectorShift` 9 writes a version 3 file, 12 a version 4 file (4096-byte sectors).
+inline CfbLayout writeCompoundFile(const std::vector<CfbStream>& streams,
+                                   uint16_t sectorShift = 9) {
+    const uint32_t sectorSize = uint32_t{1} << sectorShift;
     constexpr uint32_t kMini = 64;
     constexpr uint32_t kCutoff = 4096;
     auto sectorsFor = [](size_t n, size_t unit) {
@@ -88,20 +93,21 @@ inline CfbLayout writeCompoundFile(const std::vector<CfbStream>& streams) {
         miniStream.resize(size_t{miniFat.size()} * kMini, '\0');
     }
     const uint32_t entries = static_cast<uint32_t>(streams.size()) + 1;
-    const uint32_t dirSectors = sectorsFor(size_t{entries} * 128, kSector);
-    const uint32_t miniFatSectors = sectorsFor(miniFat.size() * 4, kSector);
-    const uint32_t miniStreamSectors = sectorsFor(miniStream.size(), kSector);
+    const uint32_t dirSectors = sectorsFor(size_t{entries} * 128, sectorSize);
+    const uint32_t miniFatSectors = sectorsFor(miniFat.size() * 4, sectorSize);
+    const uint32_t miniStreamSectors = sectorsFor(miniStream.size(), sectorSize);
     uint32_t bigSectors = 0;
     for (const CfbStream& s : streams) {
-        if (s.data.size() >= kCutoff) bigSectors += sectorsFor(s.data.size(), kSector);
+        if (s.data.size() >= kCutoff) bigSectors += sectorsFor(s.data.size(), sectorSize);
     }
     uint32_t fatCount = 1;
     while (fatCount + dirSectors + miniFatSectors + miniStreamSectors + bigSectors >
-           fatCount * (kSector / 4)) {
+           fatCount * (sectorSize / 4)) {
         ++fatCount;
     }
 
     CfbLayout layout;
+    layout.sectorSize = sectorSize;
     std::vector<uint32_t> fat;
     std::string body;
     auto allocate = [&](const std::string& data, uint32_t count) {
@@ -109,17 +115,17 @@ inline CfbLayout writeCompoundFile(const std::vector<CfbStream>& streams) {
         for (uint32_t i = 0; i < count; ++i)
             fat.push_back(i + 1 < count ? first + i + 1 : kEndOfChain);
         std::string padded = data;
-        padded.resize(size_t{count} * kSector, '\0');
+        padded.resize(size_t{count} * sectorSize, '\0');
         body += padded;
         return count ? first : kEndOfChain;
     };
     for (uint32_t i = 0; i < fatCount; ++i) {
         layout.fatSectors.push_back(static_cast<uint32_t>(fat.size()));
         fat.push_back(kFatSector);
-        body += std::string(kSector, '\0');  // filled in below
+        body += std::string(sectorSize, '\0');  // filled in below
     }
 
-    std::string directory(size_t{dirSectors} * kSector, '\0');
+    std::string directory(size_t{dirSectors} * sectorSize, '\0');
     auto writeEntry = [&](uint32_t index, const std::string& name, uint8_t type, uint32_t start,
                           uint32_t size, uint32_t child, uint32_t right) {
         size_t at = size_t{index} * 128;
@@ -134,7 +140,7 @@ inline CfbLayout writeCompoundFile(const std::vector<CfbStream>& streams) {
         putU32(directory, at + 0x74, start);
         putU32(directory, at + 0x78, size);
     };
-    for (uint32_t i = entries; i < dirSectors * (kSector / 128); ++i) {
+    for (uint32_t i = entries; i < dirSectors * (sectorSize / 128); ++i) {
         putU32(directory, size_t{i} * 128 + 0x44, kFreeSector);
         putU32(directory, size_t{i} * 128 + 0x48, kFreeSector);
         putU32(directory, size_t{i} * 128 + 0x4C, kFreeSector);
@@ -153,7 +159,7 @@ inline CfbLayout writeCompoundFile(const std::vector<CfbStream>& streams) {
         const CfbStream& s = streams[i];
         uint32_t start = kEndOfChain;
         if (s.data.size() >= kCutoff) {
-            start = allocate(s.data, sectorsFor(s.data.size(), kSector));
+            start = allocate(s.data, sectorsFor(s.data.size(), sectorSize));
             layout.startSector[s.name] = start;
         } else if (!s.data.empty()) {
             start = miniStart.at(s.name);
@@ -162,21 +168,23 @@ inline CfbLayout writeCompoundFile(const std::vector<CfbStream>& streams) {
         writeEntry(i + 1, s.name, 2, start, static_cast<uint32_t>(s.data.size()), kFreeSector,
                    i + 1 < streams.size() ? i + 2 : kFreeSector);
     }
-    body.replace(size_t{layout.directorySector} * kSector, directory.size(), directory);
+    body.replace(size_t{layout.directorySector} * sectorSize, directory.size(), directory);
 
-    fat.resize(size_t{fatCount} * (kSector / 4), kFreeSector);
+    fat.resize(size_t{fatCount} * (sectorSize / 4), kFreeSector);
     for (uint32_t i = 0; i < fat.size(); ++i) {
         putU32(body,
-               size_t{layout.fatSectors[i / (kSector / 4)]} * kSector + 4 * (i % (kSector / 4)),
+               size_t{layout.fatSectors[i / (sectorSize / 4)]} * sectorSize +
+                   4 * (i % (sectorSize / 4)),
                fat[i]);
     }
 
-    std::string header(kSector, '\0');
+    std::string header(sectorSize, '\0');  // version 4 pads the header to a whole sector
     header.replace(0, 8, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
     putU16(header, 0x18, 0x3E);
-    putU16(header, 0x1A, 3);
+    putU16(header, 0x1A, sectorShift == 12 ? 4 : 3);
     putU16(header, 0x1C, 0xFFFE);
-    putU16(header, 0x1E, 9);
+    putU16(header, 0x1E, sectorShift);
+    if (sectorShift == 12) putU32(header, 0x28, dirSectors);
     putU16(header, 0x20, 6);
     putU32(header, 0x2C, fatCount);
     putU32(header, 0x30, layout.directorySector);
@@ -225,6 +233,7 @@ struct Word97Doc {
     uint16_t flags = 0x0004 | 0x0200;         // complex, 1Table
     std::string tableName = "1Table";
     std::vector<CfbStream> extraStreams;
+    uint16_t sectorShift = 9;
     // Last-minute damage to the finished WordDocument and table streams.
     std::function<void(std::string& wordDocument, std::string& table)> patch;
 
@@ -241,8 +250,8 @@ inline std::string papxPages(const std::vector<std::pair<uint32_t, std::string>>
     std::vector<uint32_t> pageStarts;
     for (size_t first = 0; first < marks.size(); first += perPage) {
         const size_t n = std::min(perPage, marks.size() - first);
-        std::string page(kSector, '\0');
-        size_t next = kSector - 1;
+        std::string page(kPage, '\0');
+        size_t next = kPage - 1;
         for (size_t i = 0; i < n; ++i) {
             const auto& [fc, grpprl] = marks[first + i];
             putU32(page, 4 * i, fc);
@@ -263,7 +272,7 @@ inline std::string papxPages(const std::vector<std::pair<uint32_t, std::string>>
             page[4 * (n + 1) + entrySize * i] = static_cast<char>(next / 2);
         }
         putU32(page, 4 * n, marks[first + n - 1].first + markWidth);
-        page[kSector - 1] = static_cast<char>(n);
+        page[kPage - 1] = static_cast<char>(n);
         pageStarts.push_back(marks[first].first);
         pages += page;
     }
@@ -340,9 +349,9 @@ inline CfbLayout Word97Doc::build() const {
                  marks);
     }
     std::sort(marks.begin(), marks.end());
-    doc.resize((doc.size() + kSector - 1) / kSector * kSector, '\0');
+    doc.resize((doc.size() + kPage - 1) / kPage * kPage, '\0');
     std::string bin;
-    doc += papxPages(marks, 2, false, static_cast<uint32_t>(doc.size() / kSector), bin);
+    doc += papxPages(marks, 2, false, static_cast<uint32_t>(doc.size() / kPage), bin);
 
     // Table stream: the bin table, then the Clx.
     std::string table = bin;
@@ -376,7 +385,7 @@ inline CfbLayout Word97Doc::build() const {
     if (patch) patch(doc, table);
     std::vector<CfbStream> streams{{"WordDocument", doc}, {tableName, table}};
     streams.insert(streams.end(), extraStreams.begin(), extraStreams.end());
-    return writeCompoundFile(streams);
+    return writeCompoundFile(streams, sectorShift);
 }
 
 // A Word 6/95 document saved in full: 8-bit text from fcMin, no table stream.
@@ -418,10 +427,10 @@ struct Word6Doc {
         size_t paragraph = 0;
         std::u16string wide(text.begin(), text.end());
         addMarks(wide, kFcMin, 1, paragraph, paragraphs, marks);
-        doc.resize((doc.size() + kSector - 1) / kSector * kSector, '\0');
+        doc.resize((doc.size() + kPage - 1) / kPage * kPage, '\0');
         std::string bin;
         std::string pages =
-            papxPages(marks, 1, true, static_cast<uint32_t>(doc.size() / kSector), bin);
+            papxPages(marks, 1, true, static_cast<uint32_t>(doc.size() / kPage), bin);
         doc += pages;
         putU32(doc, kPairs + 13 * 8, static_cast<uint32_t>(doc.size()));
         putU32(doc, kPairs + 13 * 8 + 4, static_cast<uint32_t>(bin.size()));

@@ -179,6 +179,14 @@ std::vector<ReadCase> readCases() {
          },
          std::u16string(3000, u'x') + u"\r",
          {}},
+        {"Version4CompoundFile",
+         [] {
+             Word97Doc d{{text16(std::u16string(2500, u'v') + u"\r"), text8(u"small\r")}};
+             d.sectorShift = 12;
+             return d.build();
+         },
+         std::u16string(2500, u'v') + u"\rsmall\r",
+         {}},
         {"Word6CyrillicFromFontCharset",
          [] {
              Word6Doc d;
@@ -227,6 +235,7 @@ struct FailureCase {
     std::string name;
     std::function<std::string()> build;
     ReadFailure failure;
+    std::string reason;  // part of the English detail, to tell apart failures of one kind
 };
 
 CfbLayout bigDocument() { return Word97Doc{{text16(std::u16string(5000, u'y') + u"\r")}}.build(); }
@@ -234,28 +243,28 @@ CfbLayout bigDocument() { return Word97Doc{{text16(std::u16string(5000, u'y') + 
 std::vector<FailureCase> failureCases() {
     return {
         {"PlainText", [] { return std::string("just some text, not a document"); },
-         ReadFailure::NotThisFormat},
+         ReadFailure::NotThisFormat, "not a compound file"},
         {"Word2Document", [] { return std::string("\xDB\xA5\x2D\x00\x00\x00\x09\x04", 8); },
-         ReadFailure::NotThisFormat},
+         ReadFailure::NotThisFormat, "Word 2"},
         {"CompoundFileWithoutWordDocument",
          [] {
              return writeCompoundFile({{"Workbook", std::string(100, 'w')}}).bytes;
          },
-         ReadFailure::NotThisFormat},
+         ReadFailure::NotThisFormat, "without a Word document"},
         {"EncryptedPackage",
          [] {
              return writeCompoundFile({{"EncryptionInfo", std::string(200, 'i')},
                                        {"EncryptedPackage", std::string(5000, 'p')}})
                  .bytes;
          },
-         ReadFailure::Encrypted},
+         ReadFailure::Encrypted, "encrypted"},
         {"EncryptedFlag",
          [] {
              Word97Doc d{{text8(u"secret\r")}};
              d.flags |= 0x0100;
              return d.build().bytes;
          },
-         ReadFailure::Encrypted},
+         ReadFailure::Encrypted, "password"},
         {"Word6EncryptedFlag",
          [] {
              Word6Doc d;
@@ -263,19 +272,19 @@ std::vector<FailureCase> failureCases() {
              d.flags = 0x0100;
              return d.build().bytes;
          },
-         ReadFailure::Encrypted},
+         ReadFailure::Encrypted, "password"},
         {"MissingTableStream",
          [] {
              Word97Doc d{{text8(u"text\r")}};
              d.tableName = "0Table";  // the flags still name 1Table
              return d.build().bytes;
          },
-         ReadFailure::Malformed},
+         ReadFailure::Malformed, "missing 1Table"},
         {"UnknownSignature",
          [] {
              return writeCompoundFile({{"WordDocument", std::string(2000, 'z')}}).bytes;
          },
-         ReadFailure::Malformed},
+         ReadFailure::Malformed, "signature"},
         {"CyclicFatChain",
          [] {
              CfbLayout layout = bigDocument();
@@ -283,7 +292,7 @@ std::vector<FailureCase> failureCases() {
              putU32(layout.bytes, layout.fatEntryOffset(start + 2), start + 1);
              return layout.bytes;
          },
-         ReadFailure::Malformed},
+         ReadFailure::Malformed, "chain loops"},
         {"SectorNumberOutOfRange",
          [] {
              CfbLayout layout = bigDocument();
@@ -291,7 +300,7 @@ std::vector<FailureCase> failureCases() {
                     0x00FFFFFF);
              return layout.bytes;
          },
-         ReadFailure::Malformed},
+         ReadFailure::Malformed, "out of range"},
         {"ChainEndsEarly",
          [] {
              CfbLayout layout = bigDocument();
@@ -299,21 +308,21 @@ std::vector<FailureCase> failureCases() {
                     kEndOfChain);
              return layout.bytes;
          },
-         ReadFailure::Malformed},
+         ReadFailure::Malformed, "ends before"},
         {"HugeStreamSize",
          [] {
              CfbLayout layout = bigDocument();
              putU32(layout.bytes, layout.entryOffset("WordDocument") + 0x78, 0xFFFFFFF0);
              return layout.bytes;
          },
-         ReadFailure::TooLarge},
+         ReadFailure::TooLarge, "too large"},
         {"StreamLargerThanTheFile",
          [] {
              CfbLayout layout = bigDocument();
              putU32(layout.bytes, layout.entryOffset("WordDocument") + 0x78, 100u << 20);
              return layout.bytes;
          },
-         ReadFailure::Truncated},
+         ReadFailure::Truncated, "larger than the file"},
         {"CyclicMiniChain",
          [] {
              // The table stream is small, so it lives in the mini stream; loop its chain.
@@ -323,7 +332,7 @@ std::vector<FailureCase> failureCases() {
              putU32(layout.bytes, miniFat + 4 * (start + 1), start);
              return layout.bytes;
          },
-         ReadFailure::Malformed},
+         ReadFailure::Malformed, "chain loops"},
         {"CyclicDirectoryTree",
          [] {
              CfbLayout layout = bigDocument();
@@ -331,14 +340,26 @@ std::vector<FailureCase> failureCases() {
                     layout.entryIndex.at("WordDocument"));
              return layout.bytes;
          },
-         ReadFailure::Malformed},
+         ReadFailure::Malformed, "tree loops"},
+        {"DifatChainLoops",
+         [] {
+             // 109 FAT sectors in the header, then a DIFAT sector that names itself as the next.
+             CfbLayout layout = writeCompoundFile({{"Pad", std::string(300 * 512, '\xFF')}});
+             const uint32_t difat = layout.startSector.at("Pad") + 10;
+             putU32(layout.bytes, layout.sectorOffset(difat) + 508, difat);
+             putU32(layout.bytes, 0x2C, 109 + 127 + 1);
+             putU32(layout.bytes, 0x44, difat);
+             putU32(layout.bytes, 0x48, 2);
+             return layout.bytes;
+         },
+         ReadFailure::Malformed, "DIFAT chain loops"},
         {"FatSectorCountBeyondTheFile",
          [] {
              CfbLayout layout = bigDocument();
              putU32(layout.bytes, 0x2C, 50000);
              return layout.bytes;
          },
-         ReadFailure::Truncated},
+         ReadFailure::Truncated, "FAT sector count"},
         {"PieceOutsideTheStream",
          [] {
              Word97Doc d{{text16(u"short\r")}};
@@ -347,7 +368,7 @@ std::vector<FailureCase> failureCases() {
              };
              return d.build().bytes;
          },
-         ReadFailure::Malformed},
+         ReadFailure::Malformed, "outside the document stream"},
         {"PiecePositionsDescending",
          [] {
              Word97Doc d{{text16(u"one "), text16(u"two\r")}};
@@ -356,7 +377,7 @@ std::vector<FailureCase> failureCases() {
              };
              return d.build().bytes;
          },
-         ReadFailure::Malformed},
+         ReadFailure::Malformed, "out of order"},
         {"PieceTableLengthPastTheStream",
          [] {
              Word97Doc d{{text16(u"text\r")}};
@@ -365,7 +386,7 @@ std::vector<FailureCase> failureCases() {
              };
              return d.build().bytes;
          },
-         ReadFailure::Malformed},
+         ReadFailure::Malformed, "runs past"},
     };
 }
 
@@ -376,7 +397,7 @@ TEST_P(DocFailureTest, GivesAReason) {
     ReadResult r = word::readDoc(c.build());
     EXPECT_FALSE(r.story);
     EXPECT_EQ(r.failure, c.failure) << r.detail;
-    EXPECT_FALSE(r.detail.empty());
+    EXPECT_NE(r.detail.find(c.reason), std::string::npos) << r.detail;
 }
 
 INSTANTIATE_TEST_SUITE_P(Doc, DocFailureTest, ::testing::ValuesIn(failureCases()),
