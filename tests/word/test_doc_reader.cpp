@@ -369,6 +369,23 @@ std::vector<FailureCase> failureCases() {
              return d.build().bytes;
          },
          ReadFailure::Malformed, "outside the document stream"},
+        {"PiecesRepeatTheSameBytes",
+         [] {
+             // Ten long pieces over the bytes of one: the text would outgrow the stream.
+             std::vector<Piece> pieces(10, text8(u"x"));
+             pieces[0] = text8(std::u16string(3000, u'r'));
+             Word97Doc d{pieces};
+             d.patch = [](std::string& doc, std::string& table) {
+                 const uint32_t first = getU32(table, pieceDescriptorOffset(doc, table, 0) + 2);
+                 for (uint32_t i = 1; i <= 10; ++i) {
+                     putU32(table, piecePositionOffset(doc, i), 3000 * i);
+                     if (i < 10) putU32(table, pieceDescriptorOffset(doc, table, i) + 2, first);
+                 }
+                 putU32(doc, 0x4C, 30000);  // ccpText
+             };
+             return d.build().bytes;
+         },
+         ReadFailure::Malformed, "overlap"},
         {"PiecePositionsDescending",
          [] {
              Word97Doc d{{text16(u"one "), text16(u"two\r")}};

@@ -63,6 +63,13 @@ class StoryWalker {
             return ReadStatus::fail(ReadFailure::Malformed,
                                     "text piece lies outside the document stream");
         }
+        // Every character of a real document is stored once, so the text can never be longer
+        // than the stream; only overlapping pieces make it so, and they could repeat the same
+        // bytes without end.
+        m_charactersRead += count;
+        if (m_charactersRead > doc.size()) {
+            return ReadStatus::fail(ReadFailure::Malformed, "text pieces overlap");
+        }
         for (uint64_t k = 0; k < count; ++k) {
             const uint64_t at = piece.fileOffset + k * width;
             const char16_t ch =
@@ -131,6 +138,7 @@ class StoryWalker {
     std::u16string m_paragraph;
     std::vector<bool> m_fields;  // open fields, innermost last: true once past the separator
     size_t m_hiddenFields = 0;   // open fields still in their code
+    uint64_t m_charactersRead = 0;
 };
 
 }  // namespace
