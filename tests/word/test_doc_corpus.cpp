@@ -239,4 +239,47 @@ TEST_F(DocCorpus, ParagraphsAgreeWithTheExportedText) {
     EXPECT_GT(compared, 20u);
 }
 
+// The manifest counts the cell and row marks (character 7) of each file's main text. Ours end
+// cells of nested tables with "\r\a" too, where the file has a paragraph mark, so only marks
+// outside nested tables compare.
+TEST_F(DocCorpus, TableMarksMatchTheManifest) {
+    std::istringstream manifest(slurp(kCorpus / "MANIFEST.tsv"));
+    std::string row;
+    std::getline(manifest, row);  // header
+    size_t checked = 0;
+    while (std::getline(manifest, row)) {
+        std::vector<std::string> columns;
+        std::istringstream fields(row);
+        for (std::string field; std::getline(fields, field, '\t');) columns.push_back(field);
+        if (columns.size() < 11 || !isDocFile(columns[0]) || columns[10].empty() ||
+            columns[10].find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
+        SCOPED_TRACE(columns[0]);
+        word::ReadResult r = word::readDoc(slurp(kCorpus / "files" / columns[0]));
+        if (!r.story) {
+            // Only fuzzer-made files may be refused here.
+            EXPECT_NE(columns.back().find("MALFORMED"), std::string::npos) << r.detail;
+            continue;
+        }
+        size_t marks = 0;
+        for (const auto& p : r.story->paragraphs) {
+            if (p.tableDepth <= 1 && r.story->paragraphText(p).ends_with(u"\r\a")) ++marks;
+        }
+        EXPECT_EQ(marks, std::stoul(columns[10]));
+        ++checked;
+    }
+    EXPECT_GT(checked, 10u);
+}
+
+TEST_F(DocCorpus, NestedTableKeepsItsDepth) {
+    word::ReadResult r = word::readDoc(slurp(kCorpus / "files" / "poi__innertable.doc"));
+    ASSERT_TRUE(r.story) << r.detail;
+    std::u16string nested;
+    for (const auto& p : r.story->paragraphs) {
+        if (p.tableDepth == 2) nested += r.story->paragraphText(p);
+    }
+    EXPECT_EQ(nested, u"1\r\a2\r\a\r\a3\r\a4\r\a\r\a");
+}
+
 }  // namespace
