@@ -23,6 +23,8 @@ struct SplitCase {
     std::vector<std::u16string> paragraphs;
 };
 
+void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name; }
+
 class SplitParagraphs : public ::testing::TestWithParam<SplitCase> {};
 
 TEST_P(SplitParagraphs, EveryLineEndEndsAParagraph) {

@@ -39,6 +39,8 @@ struct FailureCase {
     bool rootBypasses;  // permission checks do not hold for root
 };
 
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
 class SaveFailure : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(SaveFailure, LeavesEverythingAsItWas) {

@@ -122,6 +122,8 @@ struct FolderCase {
     std::string expected;
 };
 
+void PrintTo(const FolderCase& c, std::ostream* os) { *os << c.name; }
+
 class ShownFolder : public ::testing::TestWithParam<FolderCase> {};
 
 TEST_P(ShownFolder, FollowsTheCacheHome) {
@@ -145,6 +147,8 @@ struct OpenerCase {
     const char* scriptEnd;
     bool opened;
 };
+
+void PrintTo(const OpenerCase& c, std::ostream* os) { *os << c.name; }
 
 class DesktopOpener : public ::testing::TestWithParam<OpenerCase> {
 protected:

@@ -19,6 +19,8 @@ struct SortCase {
     Paragraphs sorted;
 };
 
+void PrintTo(const SortCase& c, std::ostream* os) { *os << c.name; }
+
 class SortParagraphs : public ::testing::TestWithParam<SortCase> {};
 
 TEST_P(SortParagraphs, GivesDictionaryOrder) {

@@ -20,6 +20,8 @@ struct RunCase {
     const char* elements;  // the run's children: t(text), tab, br, br(page), ...
 };
 
+void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
+
 // The run's children in a short form, e.g. "t(a) tab t(b)".
 std::string runSignature(pugi::xml_node paragraph) {
     std::string signature;
