@@ -82,9 +82,17 @@ bool fillAndClose(int fd, std::string_view bytes, const struct stat* replaced) {
 // Puts the finished temporary file in place under `target`.
 bool publish(const std::string& tempPath, const std::string& target, ExistingFile existing) {
     if (existing == ExistingFile::Replace) return rename(tempPath.c_str(), target.c_str()) == 0;
-    if (link(tempPath.c_str(), target.c_str()) != 0) return false;
-    unlink(tempPath.c_str());
-    return true;
+    if (link(tempPath.c_str(), target.c_str()) == 0) {
+        unlink(tempPath.c_str());
+        return true;
+    }
+    // Some file systems (FAT, some network mounts) have no hard links: check, then rename.
+    if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP && errno != EMLINK) return false;
+    if (access(target.c_str(), F_OK) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return rename(tempPath.c_str(), target.c_str()) == 0;
 }
 
 void syncFolder(const std::string& folder) {
