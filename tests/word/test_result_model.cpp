@@ -33,16 +33,14 @@ TEST_P(SplitParagraphs, EveryLineEndEndsAParagraph) {
 
 INSTANTIATE_TEST_SUITE_P(
     Bodies, SplitParagraphs,
-    ::testing::Values(
-        SplitCase{"RunBody", u"\r\nA\r\nB\r\n", {u"", u"A", u"B", u""}},
-        SplitCase{"LoneCr", u"A\rB", {u"A", u"B"}},
-        SplitCase{"LoneLf", u"A\nB\n", {u"A", u"B", u""}},
-        SplitCase{"Mixed", u"A\r\n\rB\n\nC", {u"A", u"", u"B", u"", u"C"}},
-        SplitCase{"LfCrIsTwoEnds", u"A\n\rB", {u"A", u"", u"B"}},
-        SplitCase{"CrCrLf", u"A\r\r\nB", {u"A", u"", u"B"}},
-        SplitCase{"Empty", u"", {u""}},
-        SplitCase{"NoLineEnd", u"слово", {u"слово"}},
-        SplitCase{"OtherMarksStay", u"a\tb\x0b\x07", {u"a\tb\x0b\x07"}}),
+    ::testing::Values(SplitCase{"RunBody", u"\r\nA\r\nB\r\n", {u"", u"A", u"B", u""}},
+                      SplitCase{"LoneCr", u"A\rB", {u"A", u"B"}},
+                      SplitCase{"LoneLf", u"A\nB\n", {u"A", u"B", u""}},
+                      SplitCase{"Mixed", u"A\r\n\rB\n\nC", {u"A", u"", u"B", u"", u"C"}},
+                      SplitCase{"LfCrIsTwoEnds", u"A\n\rB", {u"A", u"", u"B"}},
+                      SplitCase{"CrCrLf", u"A\r\r\nB", {u"A", u"", u"B"}},
+                      SplitCase{"Empty", u"", {u""}}, SplitCase{"NoLineEnd", u"слово", {u"слово"}},
+                      SplitCase{"OtherMarksStay", u"a\tb\x0b\x07", {u"a\tb\x0b\x07"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Saves `doc` and returns a view of its body.
@@ -54,11 +52,10 @@ BodyView savedBody(ResultDocument& doc, const ScratchFolder& folder) {
 }
 
 class ResultDocumentTest : public ::testing::Test {
-protected:
+  protected:
     ScratchFolder m_folder;
-    std::unique_ptr<ResultDocument> m_doc = createResultDocument([](const std::string&) {
-        return true;
-    });
+    std::unique_ptr<ResultDocument> m_doc =
+        createResultDocument([](const std::string&) { return true; });
 };
 
 TEST_F(ResultDocumentTest, TableTakesTheEmptyFirstLineAndSummaryFillsTheCell) {

@@ -37,11 +37,13 @@ TEST(ResultInOffice, SummaryFirstThenSortedItems) {
     // The user picked a ".doc" name; the document is Office Open XML all the same.
     const std::string path = folder.file("Словарь.doc");
     auto doc = createResultDocument({});
-    ASSERT_TRUE(doc->setText(u"\r\nель\r\nДом\r\napple\r\nёж\r\nдом\r\nx<y> & z\r\n10\r\nа\tб\r\n"));
+    ASSERT_TRUE(
+        doc->setText(u"\r\nель\r\nДом\r\napple\r\nёж\r\nдом\r\nx<y> & z\r\n10\r\nа\tб\r\n"));
     ASSERT_TRUE(doc->sortParagraphs());
     ASSERT_TRUE(doc->addTableAtStart());
-    ASSERT_TRUE(doc->insertSummary(u"Источники:\r\n/тексты/a.doc  (0,01Mb, 5 знаков)\r\n"
-                                   u"Всего слов: 8 (0 c)"));
+    ASSERT_TRUE(
+        doc->insertSummary(u"Источники:\r\n/тексты/a.doc  (0,01Mb, 5 знаков)\r\n"
+                           u"Всего слов: 8 (0 c)"));
     const Status saved = doc->saveAs(path);
     ASSERT_TRUE(saved.ok) << saved.error;
 

@@ -131,7 +131,7 @@ TEST(Save, ThroughASymbolicLinkReplacesTheFileItNames) {
 // Lets a test make writes fail part-way: a file size limit with SIGXFSZ ignored turns writes
 // past the limit into EFBIG errors.
 class FileSizeLimit {
-public:
+  public:
     explicit FileSizeLimit(rlim_t bytes) {
         getrlimit(RLIMIT_FSIZE, &m_saved);
         m_savedHandler = signal(SIGXFSZ, SIG_IGN);
@@ -144,7 +144,7 @@ public:
         signal(SIGXFSZ, m_savedHandler);
     }
 
-private:
+  private:
     rlimit m_saved{};
     sighandler_t m_savedHandler{};
 };

@@ -20,7 +20,7 @@ using testing::ScratchFolder;
 
 // Sets (or, with no value, removes) an environment variable for one test.
 class EnvironmentVariable {
-public:
+  public:
     EnvironmentVariable(const char* name, std::optional<std::string> value) : m_name(name) {
         if (const char* old = std::getenv(name)) m_saved = old;
         if (value) {
@@ -37,13 +37,13 @@ public:
         }
     }
 
-private:
+  private:
     const char* m_name;
     std::optional<std::string> m_saved;
 };
 
 class ShowTest : public ::testing::Test {
-protected:
+  protected:
     std::unique_ptr<ResultDocument> documentOpenedBy(bool openerSucceeds) {
         auto doc = createResultDocument([this, openerSucceeds](const std::string& path) {
             m_opened.push_back(path);
@@ -110,10 +110,10 @@ TEST(ShownFile, TakenNamesGetACopyNumber) {
     when.tm_sec = 9;
     std::vector<std::string> paths(3);
     for (std::string& path : paths) ASSERT_TRUE(writeShownFile(folder.path(), when, "x", &path).ok);
-    EXPECT_EQ(paths, (std::vector<std::string>{
-                         folder.file("Словарь 2026-12-13 14-05-09.docx"),
-                         folder.file("Словарь 2026-12-13 14-05-09 (2).docx"),
-                         folder.file("Словарь 2026-12-13 14-05-09 (3).docx")}));
+    EXPECT_EQ(paths,
+              (std::vector<std::string>{folder.file("Словарь 2026-12-13 14-05-09.docx"),
+                                        folder.file("Словарь 2026-12-13 14-05-09 (2).docx"),
+                                        folder.file("Словарь 2026-12-13 14-05-09 (3).docx")}));
 }
 
 struct FolderCase {
@@ -151,7 +151,7 @@ struct OpenerCase {
 void PrintTo(const OpenerCase& c, std::ostream* os) { *os << c.name; }
 
 class DesktopOpener : public ::testing::TestWithParam<OpenerCase> {
-protected:
+  protected:
     void installOpener(const std::string& end) {
         const std::string script = m_bin.file("xdg-open");
         testing::writeWholeFile(script, "#!/bin/sh\nPATH=/usr/bin:/bin\nprintf '%s' \"$1\" > '" +

@@ -2,7 +2,6 @@
 // Helpers for the result document tests: a scratch folder, whole-file reads, zip entries and a
 // plain view of a saved document's body.
 
-#include <pugixml.hpp>
 #include <sys/stat.h>
 #include <zip.h>
 
@@ -10,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <pugixml.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,7 +18,7 @@ namespace word::testing {
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
 class ScratchFolder {
-public:
+  public:
     ScratchFolder() {
         std::string pattern = (std::filesystem::temp_directory_path() / "wordsieve-XXXXXX");
         if (mkdtemp(pattern.data())) m_path = pattern;
@@ -52,7 +52,7 @@ public:
         return names;
     }
 
-private:
+  private:
     std::string m_path;
 };
 

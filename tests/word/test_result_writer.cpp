@@ -58,17 +58,22 @@ TEST_P(WriterText, CarriesEveryCharacterXmlAllows) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, WriterText,
-    ::testing::Values(
-        RunCase{"XmlSpecials", u"a<b>&\"c' ]]>", "t(a<b>&\"c' ]]>)"},
-        RunCase{"SpacesKept", u"  два  слова ", "t(  два  слова )"},
-        RunCase{"Tab", u"a\tb", "t(a) tab t(b)"},
-        RunCase{"Breaks", u"a\x0b\x0c\x0e", "t(a) br br(page) br(column)"},
-        RunCase{"Hyphens", u"из\x1eза\x1f", "t(из) noBreakHyphen t(за) softHyphen"},
-        RunCase{"MarksAndAnchorsLeftOut", u"a\r\x07\x01\x02\x05\x00\x1b" u"b"s, "t(ab)"},
-        RunCase{"NoncharactersLeftOut", u"a\uFFFEb\uFFFF", "t(ab)"},
-        RunCase{"LoneSurrogatesLeftOut", u"a\xD800" u"b\xDC00", "t(ab)"},
-        RunCase{"SurrogatePairKept", u"\xD83D\xDE00!", "t(\xF0\x9F\x98\x80!)"},
-        RunCase{"NothingWritable", u"\x01", ""}),
+    ::testing::Values(RunCase{"XmlSpecials", u"a<b>&\"c' ]]>", "t(a<b>&\"c' ]]>)"},
+                      RunCase{"SpacesKept", u"  два  слова ", "t(  два  слова )"},
+                      RunCase{"Tab", u"a\tb", "t(a) tab t(b)"},
+                      RunCase{"Breaks", u"a\x0b\x0c\x0e", "t(a) br br(page) br(column)"},
+                      RunCase{"Hyphens", u"из\x1eза\x1f", "t(из) noBreakHyphen t(за) softHyphen"},
+                      RunCase{"MarksAndAnchorsLeftOut",
+                              u"a\r\x07\x01\x02\x05\x00\x1b"
+                              u"b"s,
+                              "t(ab)"},
+                      RunCase{"NoncharactersLeftOut", u"a\uFFFEb\uFFFF", "t(ab)"},
+                      RunCase{"LoneSurrogatesLeftOut",
+                              u"a\xD800"
+                              u"b\xDC00",
+                              "t(ab)"},
+                      RunCase{"SurrogatePairKept", u"\xD83D\xDE00!", "t(\xF0\x9F\x98\x80!)"},
+                      RunCase{"NothingWritable", u"\x01", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WriterPackage, SavedFileIsACompleteDocxUnderTheGivenName) {
@@ -82,9 +87,9 @@ TEST(WriterPackage, SavedFileIsACompleteDocxUnderTheGivenName) {
     ASSERT_TRUE(saved.ok) << saved.error;
     EXPECT_EQ(folder.entries(), std::vector<std::string>{"Словарь.doc"});
 
-    for (const char* part : {"[Content_Types].xml", "_rels/.rels", "word/document.xml",
-                             "word/_rels/document.xml.rels", "word/styles.xml",
-                             "docProps/core.xml"}) {
+    for (const char* part :
+         {"[Content_Types].xml", "_rels/.rels", "word/document.xml", "word/_rels/document.xml.rels",
+          "word/styles.xml", "docProps/core.xml"}) {
         const auto bytes = testing::zipEntry(path, part);
         ASSERT_TRUE(bytes) << part;
         pugi::xml_document xml;

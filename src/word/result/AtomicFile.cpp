@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -33,7 +32,8 @@ std::string resolvedTarget(const std::string& path) {
 }
 
 std::string randomSuffix() {
-    static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    static constexpr char kAlphabet[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     thread_local std::mt19937_64 generator{std::random_device{}()};
     std::uniform_int_distribution<size_t> pick(0, sizeof kAlphabet - 2);
     std::string suffix(10, 'x');
@@ -112,23 +112,38 @@ Status fail(int error, int* errorCode, std::string reason = {}) {
 std::string fileErrorReason(int error) {
     switch (error) {
         case EACCES:
-        case EPERM: return "Нет доступа к папке";
-        case ENOENT: return "Папка не найдена";
-        case ENOTDIR: return "Путь к файлу указан неверно";
-        case EISDIR: return "Под этим именем уже есть папка";
-        case ENOSPC: return "Недостаточно места на диске";
-        case EDQUOT: return "Превышена дисковая квота";
-        case EFBIG: return "Файл слишком велик";
-        case EROFS: return "Диск доступен только для чтения";
-        case ENAMETOOLONG: return "Слишком длинное имя файла";
-        case EEXIST: return "Файл с таким именем уже есть";
+        case EPERM:
+            return "Нет доступа к папке";
+        case ENOENT:
+            return "Папка не найдена";
+        case ENOTDIR:
+            return "Путь к файлу указан неверно";
+        case EISDIR:
+            return "Под этим именем уже есть папка";
+        case ENOSPC:
+            return "Недостаточно места на диске";
+        case EDQUOT:
+            return "Превышена дисковая квота";
+        case EFBIG:
+            return "Файл слишком велик";
+        case EROFS:
+            return "Диск доступен только для чтения";
+        case ENAMETOOLONG:
+            return "Слишком длинное имя файла";
+        case EEXIST:
+            return "Файл с таким именем уже есть";
         case EBUSY:
-        case ETXTBSY: return "Файл занят другой программой";
-        case EIO: return "Ошибка ввода-вывода";
+        case ETXTBSY:
+            return "Файл занят другой программой";
+        case EIO:
+            return "Ошибка ввода-вывода";
         case EMFILE:
-        case ENFILE: return "Открыто слишком много файлов";
-        case ENOMEM: return "Недостаточно памяти";
-        default: return "Ошибка записи файла (код " + std::to_string(error) + ")";
+        case ENFILE:
+            return "Открыто слишком много файлов";
+        case ENOMEM:
+            return "Недостаточно памяти";
+        default:
+            return "Ошибка записи файла (код " + std::to_string(error) + ")";
     }
 }
 

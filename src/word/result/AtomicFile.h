@@ -20,8 +20,7 @@ enum class ExistingFile { Replace, Keep };
 // `errorCode` (when given) the errno value behind it: EEXIST when `existing` is Keep and the
 // name is taken. A target that exists but is not writable for the user is refused (EACCES).
 Status writeFileAtomically(const std::string& path, std::string_view bytes,
-                           ExistingFile existing = ExistingFile::Replace,
-                           int* errorCode = nullptr);
+                           ExistingFile existing = ExistingFile::Replace, int* errorCode = nullptr);
 
 // A short Russian reason for a failed file operation with errno `error`.
 std::string fileErrorReason(int error);

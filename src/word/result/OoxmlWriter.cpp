@@ -34,13 +34,20 @@ void appendUtf8(std::string& out, char32_t c) {
 // The element a control character stands for inside a run; null when it is left out.
 const char* controlElement(char16_t c) {
     switch (c) {
-        case 9: return "<w:tab/>";
-        case 11: return "<w:br/>";
-        case 12: return "<w:br w:type=\"page\"/>";
-        case 14: return "<w:br w:type=\"column\"/>";
-        case 30: return "<w:noBreakHyphen/>";
-        case 31: return "<w:softHyphen/>";
-        default: return nullptr;
+        case 9:
+            return "<w:tab/>";
+        case 11:
+            return "<w:br/>";
+        case 12:
+            return "<w:br w:type=\"page\"/>";
+        case 14:
+            return "<w:br w:type=\"column\"/>";
+        case 30:
+            return "<w:noBreakHyphen/>";
+        case 31:
+            return "<w:softHyphen/>";
+        default:
+            return nullptr;
     }
 }
 
@@ -49,7 +56,7 @@ bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
 // Writes the content of one run: text in w:t elements, split where a control element stands.
 class RunContent {
-public:
+  public:
     explicit RunContent(std::string& out) : m_out(out) {}
     ~RunContent() { closeText(); }
 
@@ -77,13 +84,20 @@ public:
         }
     }
 
-private:
+  private:
     void appendEscaped(char16_t c) {
         switch (c) {
-            case u'&': m_out += "&amp;"; break;
-            case u'<': m_out += "&lt;"; break;
-            case u'>': m_out += "&gt;"; break;
-            default: appendUtf8(m_out, c);
+            case u'&':
+                m_out += "&amp;";
+                break;
+            case u'<':
+                m_out += "&lt;";
+                break;
+            case u'>':
+                m_out += "&gt;";
+                break;
+            default:
+                appendUtf8(m_out, c);
         }
     }
     void openText() {
@@ -151,8 +165,8 @@ bool addPart(zip_t* archive, const Part& part) {
         zip_source_free(source);
         return false;
     }
-    return zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE,
-                                    0) == 0;
+    return zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0) ==
+           0;
 }
 
 std::optional<std::string> readWhole(zip_source_t* source) {

@@ -29,7 +29,7 @@ std::unique_ptr<icu::Collator> makeRussianCollator() {
 // All sort keys in one buffer, each ending with its 0 byte, so that a comparison is a strcmp
 // and each key is computed once.
 class SortKeys {
-public:
+  public:
     bool build(const icu::Collator& collator, const std::vector<std::u16string>& texts,
                size_t count) {
         m_offsets.reserve(count);
@@ -58,7 +58,7 @@ public:
                            reinterpret_cast<const char*>(m_bytes.data() + m_offsets[b])) < 0;
     }
 
-private:
+  private:
     std::vector<uint8_t> m_bytes;
     std::vector<size_t> m_offsets;
 };

@@ -25,7 +25,7 @@ std::tm localNow() {
 }
 
 class ResultDoc final : public ResultDocument {
-public:
+  public:
     explicit ResultDoc(Opener opener) : m_opener(std::move(opener)) {
         m_model.emplace();
         m_model->paragraphs.emplace_back();
@@ -43,9 +43,7 @@ public:
         }
     }
 
-    bool sortParagraphs() override {
-        return m_model && word::sortParagraphs(m_model->paragraphs);
-    }
+    bool sortParagraphs() override { return m_model && word::sortParagraphs(m_model->paragraphs); }
 
     bool addTableAtStart() override {
         if (!m_model) return false;
@@ -92,7 +90,7 @@ public:
         return true;
     }
 
-private:
+  private:
     Opener m_opener;
     std::optional<ResultModel> m_model;
 };
