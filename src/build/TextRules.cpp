@@ -127,7 +127,7 @@ void lowerCaseInPlace(std::u16string& text) {
         const UChar32 lower = u_tolower(c);
         if (lower == c || U16_LENGTH(lower) != static_cast<int>(i - start)) continue;
         // Same length, so the lower-case form fits where the character was.
-        if (U16_IS_SINGLE(lower)) {
+        if (lower < 0x10000) {
             text[start] = static_cast<char16_t>(lower);
         } else {
             text[start] = U16_LEAD(lower);
