@@ -113,6 +113,10 @@ std::u16string decodeCp1251(std::string_view bytes) {
 
 char16_t lowerUnit(char16_t c) {
     if (c < 0x80) return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c;
+    // Russian text is nearly all here: answer without asking ICU.
+    if (c >= 0x0410 && c <= 0x042F) return static_cast<char16_t>(c + 0x20);
+    if (c >= 0x0430 && c <= 0x045F) return c;
+    if (c >= 0x0400 && c <= 0x040F) return static_cast<char16_t>(c + 0x50);
     if (U16_IS_SURROGATE(c)) return c;
     const UChar32 lower = u_tolower(c);
     return lower < 0x10000 ? static_cast<char16_t>(lower) : c;
@@ -121,6 +125,11 @@ char16_t lowerUnit(char16_t c) {
 void lowerCaseInPlace(std::u16string& text) {
     size_t i = 0;
     while (i < text.size()) {
+        if (!U16_IS_SURROGATE(text[i])) {
+            text[i] = lowerUnit(text[i]);
+            ++i;
+            continue;
+        }
         const size_t start = i;
         UChar32 c;
         U16_NEXT(text.data(), i, text.size(), c);
