@@ -17,7 +17,7 @@ bool passesWordRules(std::u16string_view text) {
 
 bool IsInTable(const word::ItemCursor& item) {
     const std::optional<int32_t> count = item.tableCount();
-    return count && *count > 0;
+    return !count || *count > 0;
 }
 
 std::optional<std::u16string_view> normalisedItemText(std::u16string_view raw,
@@ -52,10 +52,7 @@ std::optional<std::u16string_view> normalisedItemText(std::u16string_view raw,
 }
 
 void ProcessItem(const word::ItemCursor& item, ItemPipeline& pipeline) {
-    if (pipeline.options.chkTbl) {
-        const std::optional<int32_t> count = item.tableCount();
-        if (!count || *count > 0) return;
-    }
+    if (pipeline.options.chkTbl && IsInTable(item)) return;
     const std::optional<std::u16string_view> raw = item.text();
     if (!raw) return;
     const std::optional<std::u16string_view> text = normalisedItemText(*raw, pipeline);

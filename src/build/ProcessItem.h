@@ -22,8 +22,8 @@ struct ItemPipeline {
     std::u16string buffer = {};  // working text, reused from item to item
 };
 
-// True when the item lies in a table; false when it does not or the engine cannot tell.
-// (A failed table test drops the item: ProcessItem asks tableCount() itself.)
+// True when the item lies in a table, and also when the engine cannot tell: an item whose
+// table test fails is dropped like one in a table.
 bool IsInTable(const word::ItemCursor& item);
 
 // The text that goes on to the store for `raw`, the item's text as the engine gives it, or
