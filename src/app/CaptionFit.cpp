@@ -124,4 +124,12 @@ void fitCaption(QWidget* control) {
     }
 }
 
+void fitLabelFor(QLabel* label, const QString& longest) {
+    const QString own = label->text();
+    label->setText(longest);
+    fitCaption(label);
+    label->setText(own);
+    fitCaption(label);
+}
+
 }  // namespace app

@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QString>
 
+class QLabel;
 class QWidget;
 
 namespace app {
@@ -27,5 +28,8 @@ QRect captionArea(const QWidget* control);
 bool captionFits(const QWidget* control);
 // Makes the caption fit, as said above; the smallest font tried is 6 pt.
 void fitCaption(QWidget* control);
+// The same for a label that will later show `longest`: fitted to that text, then given back
+// its own.
+void fitLabelFor(QLabel* label, const QString& longest);
 
 }  // namespace app

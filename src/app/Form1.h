@@ -47,6 +47,9 @@ public:
 
     bool blnRunning() const { return m_blnRunning; }
     bool blnStop() const { return m_blnStop; }
+    // The progress bar's width in twips: 0 empty; 15 before the first run, all of it hidden
+    // left of the frame.
+    int32_t barWidth() const { return m_barTwips; }
 
     // build::RunHost
     std::vector<std::string> sourceBoxes() const override;

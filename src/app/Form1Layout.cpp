@@ -100,7 +100,6 @@ void Form1::createControls() {
     m_lblFileName = place<QLabel>(this, "lblFileName", QStringLiteral("Файл: "),
                                   {2100, 3285, 3120, 480});
     m_lblFileName->setWordWrap(true);
-    m_lblFileName->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setColour(m_lblFileName, QPalette::WindowText, kBarBlue);
 
     static constexpr std::array<int, kSourceRows> kRowTop{1305, 1672, 2039, 2406, 2775};
@@ -119,7 +118,7 @@ void Form1::createControls() {
                                             QStringLiteral("не показывать результат"),
                                             {5235, 2505, 1575, 645});
     m_lblProc = place<QLabel>(this, "lblProc", QStringLiteral(" 0 (0)"), {120, 3900, 1560, 195});
-    m_lblProc->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_lblProc->setAlignment(Qt::AlignRight);
     m_lblProc->setFont(substituteFont(FontFace::Arial, 8.25, false));
     m_lblType = place<QLabel>(this, "lblType", QString(), {1710, 3915, 1065, 180});
     m_chkReg = place<QCheckBox>(this, "chkReg", QStringLiteral("без региста"),
@@ -128,7 +127,20 @@ void Form1::createControls() {
     // Its box reaches a few pixels into the next one's; keep its own caption clickable.
     m_chkReg->raise();
 
+    // Labels write from their top edge, so captions of one row line up whatever their heights.
+    for (QLabel* label : findChildren<QLabel*>()) {
+        label->setAlignment((label->alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignTop);
+    }
+    // Nothing is drawn between the processed label and the timer: the label may use that gap
+    // before its font has to shrink for "Обработано 5 из 5 файлов".
+    m_lblProcessing->resize(fromTwips(0, 0, 5550 - 3420, 225).size());
     for (QWidget* control : findChildren<QWidget*>()) fitCaption(control);
+    // The run's longest texts (a few thousand items, a few hours) show whole too.
+    fitLabelFor(m_lblProcessing, QStringLiteral("Обработано 5 из 5 файлов"));
+    fitLabelFor(m_lblProc, QStringLiteral("123 456 (12 345)"));
+    fitLabelFor(m_lblTimer, QStringLiteral("Прошло 99999 c"));
+    fitLabelFor(m_lblFileName, QStringLiteral("Запись словаря в файл результата..."));
+    fitLabelFor(m_lblType, QStringLiteral("предложений"));
 }
 
 void Form1::setTabOrder() {
