@@ -1,0 +1,91 @@
+#include "word/EngineDocument.h"
+
+#include <unicode/unistr.h>
+
+#include <new>
+
+#include "word/Segmenter.h"
+
+namespace word {
+
+struct EngineDocument::Shared {
+    Story story;
+    bool closed = false;
+};
+
+namespace {
+
+// Hands out the items of a Story it keeps alive, and stops once its document is closed.
+class SharedStoryCursor final : public ItemCursor {
+  public:
+    SharedStoryCursor(std::shared_ptr<const EngineDocument::Shared> shared,
+                      std::unique_ptr<ItemCursor> inner)
+        : m_shared(std::move(shared)), m_inner(std::move(inner)) {}
+
+    bool next() override { return open() && m_inner->next(); }
+    std::optional<std::u16string_view> text() const override {
+        return open() ? m_inner->text() : std::nullopt;
+    }
+    std::optional<int32_t> end() const override { return open() ? m_inner->end() : std::nullopt; }
+    std::optional<int32_t> tableCount() const override {
+        return open() ? m_inner->tableCount() : std::nullopt;
+    }
+
+  private:
+    bool open() const { return !m_shared->closed; }
+
+    std::shared_ptr<const EngineDocument::Shared> m_shared;
+    std::unique_ptr<ItemCursor> m_inner;  // borrows m_shared->story; declared after it
+};
+
+}  // namespace
+
+std::u16string fileNameOf(std::string_view path) {
+    const size_t slash = path.rfind('/');
+    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    const icu::UnicodeString converted = icu::UnicodeString::fromUTF8(
+        icu::StringPiece(name.data(), static_cast<int32_t>(name.size())));
+    return std::u16string(reinterpret_cast<const char16_t*>(converted.getBuffer()),
+                          static_cast<size_t>(converted.length()));
+}
+
+EngineDocument::EngineDocument(Story story, std::string_view path)
+    : m_shared(std::make_shared<Shared>(Shared{std::move(story), false})),
+      m_name(fileNameOf(path)) {}
+
+EngineDocument::~EngineDocument() { close(); }
+
+std::optional<std::u16string> EngineDocument::name() const {
+    if (!m_shared) return std::nullopt;
+    return m_name;
+}
+
+std::optional<int32_t> EngineDocument::contentEnd() const {
+    if (!m_shared) return std::nullopt;
+    return m_shared->story.end();
+}
+
+std::optional<int64_t> EngineDocument::characterCount() const {
+    if (!m_shared) return std::nullopt;
+    return countCharacters(m_shared->story);
+}
+
+std::unique_ptr<ItemCursor> EngineDocument::items(Unit unit) {
+    if (!m_shared) return nullptr;
+    try {
+        auto inner = makeItemCursor(m_shared->story, unit);
+        if (!inner) return nullptr;
+        return std::make_unique<SharedStoryCursor>(m_shared, std::move(inner));
+    } catch (const std::bad_alloc&) {
+        return nullptr;  // no memory for the cursor: the walk cannot be had
+    }
+}
+
+bool EngineDocument::close() {
+    if (!m_shared) return false;
+    m_shared->closed = true;
+    m_shared.reset();
+    return true;
+}
+
+}  // namespace word

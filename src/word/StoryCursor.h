@@ -1,0 +1,57 @@
+#pragma once
+// The common part of the item cursors over a Story: the walk over its paragraphs and the
+// current item as a span of the Story's buffer.
+//
+// The Story is borrowed and must outlive the cursor. Paragraph spans are clipped to the buffer,
+// so a malformed Story gives odd items but never reads outside it. text(), end() and
+// tableCount() are empty before the first next() and after the last.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "word/Contract.h"
+#include "word/Story.h"
+
+namespace word {
+
+// One paragraph as buffer offsets: [begin, bodyEnd) is its text, [bodyEnd, end) its mark
+// ("\r", "\r\a", or nothing in a malformed Story).
+struct ParagraphSpan {
+    uint32_t begin = 0;
+    uint32_t bodyEnd = 0;
+    uint32_t end = 0;
+    uint16_t tableDepth = 0;
+
+    bool hasBody() const { return bodyEnd > begin; }
+    bool hasMark() const { return end > bodyEnd; }
+};
+
+class StoryCursor : public ItemCursor {
+  public:
+    explicit StoryCursor(const Story& story) : m_story(story) {}
+
+    std::optional<std::u16string_view> text() const override;
+    std::optional<int32_t> end() const override;
+    std::optional<int32_t> tableCount() const override;
+
+  protected:
+    // Moves to the next paragraph; false when there is none left.
+    bool nextParagraph(ParagraphSpan& span);
+    void setItem(uint32_t begin, uint32_t end, uint16_t tableDepth);
+    void clearItem() { m_hasItem = false; }
+
+    const Story& m_story;
+
+  private:
+    size_t m_nextParagraph = 0;
+    bool m_hasItem = false;
+    uint32_t m_itemBegin = 0;
+    uint32_t m_itemEnd = 0;
+    int32_t m_itemEndPosition = 0;
+    uint16_t m_itemDepth = 0;
+    size_t m_cellMarksPassed = 0;  // cell marks before m_itemEnd
+};
+
+}  // namespace word
