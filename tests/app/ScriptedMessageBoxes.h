@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <deque>
+#include <initializer_list>
 #include <vector>
 
 #include "app/MessageBoxes.h"
@@ -20,6 +21,9 @@ public:
     explicit ScriptedMessageBoxes(std::vector<build::Answer> answers = {})
         : m_answers(answers.begin(), answers.end()) {}
 
+    void answer(std::initializer_list<build::Answer> answers) {
+        m_answers.insert(m_answers.end(), answers.begin(), answers.end());
+    }
     const std::vector<ShownMessage>& shown() const { return m_shown; }
     int unexpected() const { return m_unexpected; }
     QStringList texts() const {
