@@ -72,9 +72,15 @@ QFont substituteFont(FontFace face, double points, bool bold) {
     static const QStringList kArial{"Arial", "Liberation Sans", "DejaVu Sans"};
     QFont font;
     switch (face) {
-        case FontFace::Tahoma: font.setFamilies(kTahoma); break;
-        case FontFace::MsSansSerif: font.setFamilies(kMsSansSerif); break;
-        case FontFace::Arial: font.setFamilies(kArial); break;
+        case FontFace::Tahoma:
+            font.setFamilies(kTahoma);
+            break;
+        case FontFace::MsSansSerif:
+            font.setFamilies(kMsSansSerif);
+            break;
+        case FontFace::Arial:
+            font.setFamilies(kArial);
+            break;
     }
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(points);

@@ -216,8 +216,7 @@ build::Answer Form1::ask(std::string_view text, build::MessageIcon icon,
 }
 
 std::optional<std::string> Form1::pickResultFile() {
-    const auto path =
-        platform::PickResultFile(*m_dialogs, m_settings, m_chkNoResult->isChecked());
+    const auto path = platform::PickResultFile(*m_dialogs, m_settings, m_chkNoResult->isChecked());
     if (!path) return std::nullopt;
     return path->toStdString();
 }

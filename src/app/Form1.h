@@ -9,11 +9,10 @@
 // tests can script them; by default the window uses the platform's dialogs and message boxes
 // and the real engine. The store must outlive the window.
 
+#include <QWidget>
 #include <array>
 #include <functional>
 #include <memory>
-
-#include <QWidget>
 
 #include "app/MessageBoxes.h"
 #include "build/RunBuild.h"
@@ -32,7 +31,7 @@ namespace app {
 
 class Form1 : public QWidget, public build::RunHost {
     Q_OBJECT
-public:
+  public:
     static constexpr int kSourceRows = 5;
 
     struct Services {
@@ -72,11 +71,11 @@ public:
     std::chrono::system_clock::time_point now() const override;
     build::LocaleFormat localeFormat() const override;
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     void createControls();
     void setTabOrder();
     void connectHandlers();

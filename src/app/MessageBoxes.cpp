@@ -9,10 +9,14 @@ namespace {
 
 QMessageBox::Icon qtIcon(build::MessageIcon icon) {
     switch (icon) {
-        case build::MessageIcon::Stop: return QMessageBox::Critical;
-        case build::MessageIcon::Warning: return QMessageBox::Warning;
-        case build::MessageIcon::Question: return QMessageBox::Question;
-        case build::MessageIcon::Information: break;
+        case build::MessageIcon::Stop:
+            return QMessageBox::Critical;
+        case build::MessageIcon::Warning:
+            return QMessageBox::Warning;
+        case build::MessageIcon::Question:
+            return QMessageBox::Question;
+        case build::MessageIcon::Information:
+            break;
     }
     return QMessageBox::Information;
 }

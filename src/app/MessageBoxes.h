@@ -13,7 +13,7 @@ namespace app {
 inline const QString kMessageTitle = QStringLiteral("Словарь");
 
 class MessageBoxes {
-public:
+  public:
     virtual ~MessageBoxes() = default;
     // Shows the box and waits for the answer: Ok for an OK box, Yes or No for a Yes/No box.
     virtual build::Answer show(const QString& text, build::MessageIcon icon,
@@ -23,12 +23,12 @@ public:
 // QMessageBox, modal to `owner` (which must outlive this object). Buttons read "Да", "Нет",
 // "ОК"; Yes is the default of a Yes/No box, and Esc there answers No.
 class QtMessageBoxes : public MessageBoxes {
-public:
+  public:
     explicit QtMessageBoxes(QWidget* owner) : m_owner(owner) {}
     build::Answer show(const QString& text, build::MessageIcon icon,
                        build::MessageButtons buttons) override;
 
-private:
+  private:
     QWidget* m_owner;
 };
 

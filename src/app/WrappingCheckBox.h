@@ -9,13 +9,13 @@ namespace app {
 
 class WrappingCheckBox : public QCheckBox {
     Q_OBJECT
-public:
+  public:
     using QCheckBox::QCheckBox;
 
     // Where the caption is drawn, in the box's coordinates.
     QRect captionRect() const;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     bool hitButton(const QPoint& pos) const override;
 };

@@ -8,7 +8,6 @@
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <QTranslator>
-
 #include <cstdio>
 
 #include "app/Form1.h"

@@ -14,7 +14,7 @@ class QWidget;
 namespace platform {
 
 class FileDialogs {
-public:
+  public:
     virtual ~FileDialogs() = default;
     virtual QString showOpen(const QString& title, const QString& filter,
                              const QString& startFolder, const QString& initialName) = 0;
@@ -24,14 +24,14 @@ public:
 
 // The platform's dialogs (QFileDialog), modal to `owner`, which must outlive this object.
 class QtFileDialogs : public FileDialogs {
-public:
+  public:
     explicit QtFileDialogs(QWidget* owner) : m_owner(owner) {}
     QString showOpen(const QString& title, const QString& filter, const QString& startFolder,
                      const QString& initialName) override;
     QString showSave(const QString& title, const QString& filter, const QString& startFolder,
                      const QString& initialName) override;
 
-private:
+  private:
     QWidget* m_owner;
 };
 

@@ -3,9 +3,8 @@
 // its dialog in a sensible folder and remembers the folder of the chosen file in the settings
 // store; a cancelled dialog writes nothing.
 
-#include <optional>
-
 #include <QString>
+#include <optional>
 
 #include "platform/FileDialogs.h"
 #include "platform/SettingsStore.h"

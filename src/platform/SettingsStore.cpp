@@ -1,7 +1,6 @@
 #include "platform/SettingsStore.h"
 
 #include <QSettings>
-
 #include <memory>
 #include <utility>
 

@@ -19,7 +19,7 @@ inline const QString kDirResult = QStringLiteral("DirResult");
 }  // namespace settings_keys
 
 class SettingsStore {
-public:
+  public:
     // The user's own store.
     SettingsStore();
     // A store kept in the INI file at `filePath` (tests use a temporary file).
@@ -28,7 +28,7 @@ public:
     QString read(const QString& key) const;
     void write(const QString& key, const QString& value);
 
-private:
+  private:
     QString m_filePath;  // empty: the user's store
 };
 

@@ -23,7 +23,7 @@ struct FakeWordLog {
 };
 
 class FakeItems : public word::ItemCursor {
-public:
+  public:
     FakeItems(const std::vector<std::u16string>& items, FakeWordLog& log)
         : m_items(items), m_log(log) {}
     bool next() override {
@@ -37,7 +37,7 @@ public:
     std::optional<int32_t> end() const override { return m_end; }
     std::optional<int32_t> tableCount() const override { return 0; }
 
-private:
+  private:
     const std::vector<std::u16string>& m_items;
     FakeWordLog& m_log;
     int m_index = -1;
@@ -45,7 +45,7 @@ private:
 };
 
 class FakeDocument : public word::Document {
-public:
+  public:
     FakeDocument(const std::vector<std::u16string>& items, FakeWordLog& log)
         : m_items(items), m_log(log) {}
     std::optional<std::u16string> name() const override { return u"fake.docx"; }
@@ -63,13 +63,13 @@ public:
         return true;
     }
 
-private:
+  private:
     const std::vector<std::u16string>& m_items;
     FakeWordLog& m_log;
 };
 
 class FakeResult : public word::ResultDocument {
-public:
+  public:
     explicit FakeResult(FakeWordLog& log) : m_log(log) {}
     bool setText(std::u16string_view body) override {
         m_log.resultText = body;
@@ -89,12 +89,12 @@ public:
     }
     bool close() override { return true; }
 
-private:
+  private:
     FakeWordLog& m_log;
 };
 
 class FakeApplication : public word::Application {
-public:
+  public:
     FakeApplication(const std::vector<std::u16string>& items, FakeWordLog& log)
         : m_items(items), m_log(log) {}
     std::unique_ptr<word::Document> open(const std::string&) override {
@@ -110,7 +110,7 @@ public:
         return true;
     }
 
-private:
+  private:
     const std::vector<std::u16string>& m_items;
     FakeWordLog& m_log;
 };

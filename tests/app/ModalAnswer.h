@@ -5,12 +5,11 @@
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
-
 #include <functional>
 #include <memory>
 
-inline void answerNextModal(std::function<void(QWidget*)> look, std::function<void(QWidget*)> answer,
-                            int attemptsLeft = 200) {
+inline void answerNextModal(std::function<void(QWidget*)> look,
+                            std::function<void(QWidget*)> answer, int attemptsLeft = 200) {
     QTimer::singleShot(10, [look = std::move(look), answer = std::move(answer), attemptsLeft] {
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal) {

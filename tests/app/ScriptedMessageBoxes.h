@@ -3,7 +3,6 @@
 // script; a Yes/No box with nothing scripted answers No and counts as unexpected.
 
 #include <QString>
-
 #include <deque>
 #include <initializer_list>
 #include <vector>
@@ -17,7 +16,7 @@ struct ShownMessage {
 };
 
 class ScriptedMessageBoxes : public app::MessageBoxes {
-public:
+  public:
     explicit ScriptedMessageBoxes(std::vector<build::Answer> answers = {})
         : m_answers(answers.begin(), answers.end()) {}
 
@@ -45,7 +44,7 @@ public:
         return answer;
     }
 
-private:
+  private:
     std::deque<build::Answer> m_answers;
     std::vector<ShownMessage> m_shown;
     int m_unexpected = 0;

@@ -9,7 +9,6 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <memory>
 
 #include "app/Form1.h"
@@ -18,7 +17,7 @@
 #include "platform/SettingsStore.h"
 
 class WindowFixture {
-public:
+  public:
     explicit WindowFixture(build::StartApplication startWord = {},
                            const QString& rememberedExceptions = QString())
         : m_settings(m_dir.filePath(QStringLiteral("Wordsieve.conf"))) {
@@ -31,8 +30,8 @@ public:
         m_messages = messages.get();
         if (!startWord) startWord = [] { return std::unique_ptr<word::Application>(); };
         window = std::make_unique<app::Form1>(
-            m_settings, app::Form1::Services{std::move(dialogs), std::move(messages),
-                                             std::move(startWord)});
+            m_settings,
+            app::Form1::Services{std::move(dialogs), std::move(messages), std::move(startWord)});
     }
 
     template <typename Control = QWidget>
@@ -41,7 +40,9 @@ public:
         if (!control) qWarning("no control %s", qPrintable(name));
         return control;
     }
-    QLineEdit* source(int row) const { return find<QLineEdit>(QStringLiteral("txtSource%1").arg(row)); }
+    QLineEdit* source(int row) const {
+        return find<QLineEdit>(QStringLiteral("txtSource%1").arg(row));
+    }
     QPushButton* sourceButton(int row) const {
         return find<QPushButton>(QStringLiteral("cmdSource%1").arg(row));
     }
@@ -53,12 +54,12 @@ public:
     platform::SettingsStore& settings() { return m_settings; }
     QString folder() const { return m_dir.path(); }
 
-private:
+  private:
     QTemporaryDir m_dir;
     platform::SettingsStore m_settings;
     ScriptedFileDialogs* m_dialogs = nullptr;
     ScriptedMessageBoxes* m_messages = nullptr;
 
-public:
+  public:
     std::unique_ptr<app::Form1> window;
 };

@@ -11,10 +11,10 @@
 
 namespace {
 
-const QStringList kInputs{"optW",       "optS",       "optP",       "chkExc",     "chkNum",
-                          "chkTbl",     "chkReg",     "chkNoResult", "cmdSource0", "cmdSource1",
-                          "cmdSource2", "cmdSource3", "cmdSource4", "cmdClear",   "cmdExc",
-                          "cmdStart"};
+const QStringList kInputs{"optW",       "optS",       "optP",       "chkExc",
+                          "chkNum",     "chkTbl",     "chkReg",     "chkNoResult",
+                          "cmdSource0", "cmdSource1", "cmdSource2", "cmdSource3",
+                          "cmdSource4", "cmdClear",   "cmdExc",     "cmdStart"};
 const QStringList kAlwaysLive{"cmdCancel",  "txtExc",     "txtSource0", "txtSource1",
                               "txtSource2", "txtSource3", "txtSource4"};
 
@@ -23,7 +23,8 @@ template <typename Call>
 bool letsEventsThrough(Call call) {
     bool ran = false;
     QObject context;
-    QMetaObject::invokeMethod(&context, [&ran] { ran = true; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &context, [&ran] { ran = true; }, Qt::QueuedConnection);
     call();
     return ran;
 }
@@ -33,7 +34,7 @@ bool letsEventsThrough(Call call) {
 class TestForm1 : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void startUp_data() {
         QTest::addColumn<QString>("remembered");
         QTest::newRow("first start") << QString();
@@ -54,7 +55,8 @@ private slots:
             QVERIFY2(!f.find<QCheckBox>(name)->isChecked(), name);
         for (const QString& name : kInputs + kAlwaysLive)
             QVERIFY2(f.find(name)->isEnabled(), qPrintable(name));
-        for (int row = 0; row < app::Form1::kSourceRows; ++row) QVERIFY(f.source(row)->text().isEmpty());
+        for (int row = 0; row < app::Form1::kSourceRows; ++row)
+            QVERIFY(f.source(row)->text().isEmpty());
         QVERIFY(!w.blnRunning());
         QVERIFY(!w.blnStop());
 
@@ -141,12 +143,11 @@ private slots:
 
     void tabOrder() {
         WindowFixture f;
-        const QStringList expected{"optW",       "optS",       "optP",       "chkTbl",
-                                   "chkNum",     "cmdStart",   "cmdCancel",  "cmdClear",
-                                   "chkExc",     "txtExc",     "cmdExc",     "txtSource4",
-                                   "cmdSource4", "txtSource3", "cmdSource3", "txtSource2",
-                                   "cmdSource2", "txtSource1", "cmdSource1", "cmdSource0",
-                                   "txtSource0", "chkNoResult", "chkReg"};
+        const QStringList expected{
+            "optW",       "optS",       "optP",       "chkTbl",      "chkNum",     "cmdStart",
+            "cmdCancel",  "cmdClear",   "chkExc",     "txtExc",      "cmdExc",     "txtSource4",
+            "cmdSource4", "txtSource3", "cmdSource3", "txtSource2",  "cmdSource2", "txtSource1",
+            "cmdSource1", "cmdSource0", "txtSource0", "chkNoResult", "chkReg"};
         QWidget* control = f.find(expected.front());
         for (qsizetype i = 1; i < expected.size(); ++i) {
             control = control->nextInFocusChain();
@@ -172,8 +173,7 @@ private slots:
         for (const char* name : {"optW", "optS", "optP", "cmdStart"})
             QVERIFY2(f.find(name)->font().bold(), name);
         QVERIFY(!f.find("lblProc")->font().bold());
-        QCOMPARE(f.find<QLabel>("lblProc")->alignment() & Qt::AlignHorizontal_Mask,
-                 Qt::AlignRight);
+        QCOMPARE(f.find<QLabel>("lblProc")->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
         QVERIFY(!f.find("lblProc")->autoFillBackground());
         QVERIFY(f.find<QFrame>("pctProgress")->frameShape() != QFrame::NoFrame);
     }
@@ -198,13 +198,18 @@ private slots:
     void runTextsFit_data() {
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("text");
-        QTest::newRow("step") << "lblFileName" << "Запись словаря в файл результата...";
-        QTest::newRow("long file name")
-            << "lblFileName" << "Файл: Годовой отчёт отдела продаж.docx";
-        QTest::newRow("files done") << "lblProcessing" << "Обработано 5 из 5 файлов";
-        QTest::newRow("elapsed") << "lblTimer" << "Прошло 99999 c";
-        QTest::newRow("counters") << "lblProc" << "123 456 (12 345)";
-        QTest::newRow("type") << "lblType" << "предложений";
+        QTest::newRow("step") << "lblFileName"
+                              << "Запись словаря в файл результата...";
+        QTest::newRow("long file name") << "lblFileName"
+                                        << "Файл: Годовой отчёт отдела продаж.docx";
+        QTest::newRow("files done") << "lblProcessing"
+                                    << "Обработано 5 из 5 файлов";
+        QTest::newRow("elapsed") << "lblTimer"
+                                 << "Прошло 99999 c";
+        QTest::newRow("counters") << "lblProc"
+                                  << "123 456 (12 345)";
+        QTest::newRow("type") << "lblType"
+                              << "предложений";
     }
     void runTextsFit() {
         QFETCH(QString, label);
@@ -226,8 +231,8 @@ private slots:
         QTest::newRow("back to words enables it unchecked")
             << true << QStringList{"optS", "optW"} << true << false;
         QTest::newRow("words again keeps it") << true << QStringList{"optW"} << true << true;
-        QTest::newRow("between the other two") << false << QStringList{"optS", "optP"} << false
-                                               << false;
+        QTest::newRow("between the other two")
+            << false << QStringList{"optS", "optP"} << false << false;
     }
     void modeRule() {
         QFETCH(bool, numbersChecked);
@@ -261,8 +266,7 @@ private slots:
         f.find<QCheckBox>("chkNum")->setChecked(numbersChecked);
 
         f.window->setControlsEnabled(false);
-        for (const QString& name : kInputs)
-            QVERIFY2(!f.find(name)->isEnabled(), qPrintable(name));
+        for (const QString& name : kInputs) QVERIFY2(!f.find(name)->isEnabled(), qPrintable(name));
         for (const QString& name : kAlwaysLive)
             QVERIFY2(f.find(name)->isEnabled(), qPrintable(name));
 
@@ -314,7 +318,8 @@ private slots:
         app::Form1 restarted(f.settings(), {std::make_unique<ScriptedFileDialogs>(),
                                             std::make_unique<ScriptedMessageBoxes>(),
                                             [] { return std::unique_ptr<word::Application>(); }});
-        QCOMPARE(restarted.findChild<QLineEdit*>("txtExc")->text(), QStringLiteral("/lists/мои.txt"));
+        QCOMPARE(restarted.findChild<QLineEdit*>("txtExc")->text(),
+                 QStringLiteral("/lists/мои.txt"));
     }
 
     void clearEmptiesSourcesOnly() {
@@ -322,7 +327,8 @@ private slots:
         f.dialogs().answer({"/a/0.doc", "/a/1.doc", "/a/2.doc", "/a/3.doc", "/a/4.doc"});
         for (int row = 0; row < app::Form1::kSourceRows; ++row) f.sourceButton(row)->click();
         f.click("cmdClear");
-        for (int row = 0; row < app::Form1::kSourceRows; ++row) QVERIFY(f.source(row)->text().isEmpty());
+        for (int row = 0; row < app::Form1::kSourceRows; ++row)
+            QVERIFY(f.source(row)->text().isEmpty());
         QCOMPARE(f.find<QLineEdit>("txtExc")->text(), QStringLiteral("/lists/exc.txt"));
         QCOMPARE(f.settings().read(platform::settings_keys::kDirSouc), QStringLiteral("/a"));
     }
@@ -422,9 +428,9 @@ private slots:
         using build::Answer;
         using build::MessageButtons;
         using build::MessageIcon;
-        QTest::newRow("stop box")
-            << int(MessageIcon::Stop) << int(MessageButtons::Ok) << "ОК" << int(Answer::Ok)
-            << QStringList{"ОК"} << int(QMessageBox::Critical);
+        QTest::newRow("stop box") << int(MessageIcon::Stop) << int(MessageButtons::Ok) << "ОК"
+                                  << int(Answer::Ok) << QStringList{"ОК"}
+                                  << int(QMessageBox::Critical);
         QTest::newRow("question answered yes")
             << int(MessageIcon::Question) << int(MessageButtons::YesNo) << "Да" << int(Answer::Yes)
             << QStringList{"Да", "Нет"} << int(QMessageBox::Question);
@@ -470,8 +476,9 @@ private slots:
                     if (button->text() == press) button->click();
             });
 
-        const build::Answer got = boxes.show("Обработка остановлена.\rПоказать частичный результат?",
-                                             build::MessageIcon(icon), build::MessageButtons(buttons));
+        const build::Answer got =
+            boxes.show("Обработка остановлена.\rПоказать частичный результат?",
+                       build::MessageIcon(icon), build::MessageButtons(buttons));
 
         QCOMPARE(int(got), answer);
         QCOMPARE(title, QStringLiteral("Словарь"));
@@ -486,10 +493,14 @@ private slots:
     void lineBreaks_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("carriage return") << "a\rb" << "a\nb";
-        QTest::newRow("two carriage returns") << "a\r\rb" << "a\n\nb";
-        QTest::newRow("carriage return line feed") << "a\r\nb" << "a\nb";
-        QTest::newRow("none") << "ab" << "ab";
+        QTest::newRow("carriage return") << "a\rb"
+                                         << "a\nb";
+        QTest::newRow("two carriage returns") << "a\r\rb"
+                                              << "a\n\nb";
+        QTest::newRow("carriage return line feed") << "a\r\nb"
+                                                   << "a\nb";
+        QTest::newRow("none") << "ab"
+                              << "ab";
     }
     void lineBreaks() {
         QFETCH(QString, text);

@@ -9,10 +9,10 @@
 
 namespace {
 
-const QStringList kInputs{"optW",       "optS",       "optP",       "chkExc",     "chkNum",
-                          "chkTbl",     "chkReg",     "chkNoResult", "cmdSource0", "cmdSource1",
-                          "cmdSource2", "cmdSource3", "cmdSource4", "cmdClear",   "cmdExc",
-                          "cmdStart"};
+const QStringList kInputs{"optW",       "optS",       "optP",       "chkExc",
+                          "chkNum",     "chkTbl",     "chkReg",     "chkNoResult",
+                          "cmdSource0", "cmdSource1", "cmdSource2", "cmdSource3",
+                          "cmdSource4", "cmdClear",   "cmdExc",     "cmdStart"};
 
 bool writeFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
@@ -23,8 +23,7 @@ bool writeFile(const QString& path, const QByteArray& bytes) {
 // source files filled into the first rows.
 struct FakeRun {
     explicit FakeRun(int sources = 1, int words = 200)
-        : items(distinctWords(words)),
-          f([this] {
+        : items(distinctWords(words)), f([this] {
               ++log.starts;
               return std::make_unique<FakeApplication>(items, log);
           }) {
@@ -55,7 +54,7 @@ struct FakeRun {
 class TestRun : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     // Until the run is part of this build, Start does nothing at all: not even the message for
     // a window without sources.
     void initTestCase() {

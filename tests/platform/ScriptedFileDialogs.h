@@ -4,7 +4,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <deque>
 #include <vector>
 
@@ -19,7 +18,7 @@ struct DialogRequest {
 };
 
 class ScriptedFileDialogs : public platform::FileDialogs {
-public:
+  public:
     explicit ScriptedFileDialogs(QStringList answers = {}) { answer(answers); }
 
     void answer(const QStringList& answers) {
@@ -36,7 +35,7 @@ public:
         return next({true, title, filter, startFolder, initialName});
     }
 
-private:
+  private:
     QString next(DialogRequest request) {
         m_requests.push_back(std::move(request));
         if (m_answers.empty()) return {};

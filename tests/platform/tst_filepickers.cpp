@@ -1,6 +1,5 @@
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <memory>
 
 #include "platform/FilePickers.h"
@@ -12,7 +11,7 @@ namespace keys = platform::settings_keys;
 class TestFilePickers : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void init() {
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
@@ -22,13 +21,20 @@ private slots:
     void folderOfPath_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("folder");
-        QTest::newRow("file in a folder") << "/home/ann/texts/a.doc" << "/home/ann/texts";
-        QTest::newRow("name alone") << "a.doc" << "";
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("file under the root") << "/a.doc" << "";
-        QTest::newRow("trailing slash") << "/home/ann/" << "/home/ann";
-        QTest::newRow("relative path") << "texts/sub/a.doc" << "texts/sub";
-        QTest::newRow("backslash is a plain character") << "/d/C:\\x\\a.doc" << "/d";
+        QTest::newRow("file in a folder") << "/home/ann/texts/a.doc"
+                                          << "/home/ann/texts";
+        QTest::newRow("name alone") << "a.doc"
+                                    << "";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("file under the root") << "/a.doc"
+                                             << "";
+        QTest::newRow("trailing slash") << "/home/ann/"
+                                        << "/home/ann";
+        QTest::newRow("relative path") << "texts/sub/a.doc"
+                                       << "texts/sub";
+        QTest::newRow("backslash is a plain character") << "/d/C:\\x\\a.doc"
+                                                        << "/d";
     }
     void folderOfPath() {
         QFETCH(QString, path);
@@ -44,18 +50,42 @@ private slots:
         QTest::addColumn<QString>("result");
         QTest::addColumn<QString>("rememberedAfter");
 
-        QTest::newRow("first pick, nothing remembered")
-            << "" << "" << "/docs/a.doc" << "" << "/docs/a.doc" << "/docs";
-        QTest::newRow("empty row starts in the remembered folder")
-            << "" << "/old" << "/docs/a.doc" << "/old" << "/docs/a.doc" << "/docs";
-        QTest::newRow("row's own folder beats the remembered one")
-            << "/mine/x.doc" << "/old" << "/docs/a.doc" << "/mine" << "/docs/a.doc" << "/docs";
-        QTest::newRow("row without a folder falls back")
-            << "x.doc" << "/old" << "/docs/a.doc" << "/old" << "/docs/a.doc" << "/docs";
-        QTest::newRow("file under the root remembers the starting folder")
-            << "" << "/old" << "/a.doc" << "/old" << "/a.doc" << "/old";
-        QTest::newRow("cancel empties the row and remembers nothing")
-            << "/mine/x.doc" << "/old" << "" << "/mine" << "" << "/old";
+        QTest::newRow("first pick, nothing remembered") << ""
+                                                        << ""
+                                                        << "/docs/a.doc"
+                                                        << ""
+                                                        << "/docs/a.doc"
+                                                        << "/docs";
+        QTest::newRow("empty row starts in the remembered folder") << ""
+                                                                   << "/old"
+                                                                   << "/docs/a.doc"
+                                                                   << "/old"
+                                                                   << "/docs/a.doc"
+                                                                   << "/docs";
+        QTest::newRow("row's own folder beats the remembered one") << "/mine/x.doc"
+                                                                   << "/old"
+                                                                   << "/docs/a.doc"
+                                                                   << "/mine"
+                                                                   << "/docs/a.doc"
+                                                                   << "/docs";
+        QTest::newRow("row without a folder falls back") << "x.doc"
+                                                         << "/old"
+                                                         << "/docs/a.doc"
+                                                         << "/old"
+                                                         << "/docs/a.doc"
+                                                         << "/docs";
+        QTest::newRow("file under the root remembers the starting folder") << ""
+                                                                           << "/old"
+                                                                           << "/a.doc"
+                                                                           << "/old"
+                                                                           << "/a.doc"
+                                                                           << "/old";
+        QTest::newRow("cancel empties the row and remembers nothing") << "/mine/x.doc"
+                                                                      << "/old"
+                                                                      << ""
+                                                                      << "/mine"
+                                                                      << ""
+                                                                      << "/old";
     }
     void sourcePicker() {
         QFETCH(QString, rowPath);
@@ -98,11 +128,18 @@ private slots:
         QTest::addColumn<QString>("fileAfter");
 
         QTest::newRow("chosen file is remembered with its folder")
-            << "" << "/lists/exc.txt" << "/remembered" << true << "/lists" << "/lists/exc.txt";
-        QTest::newRow("shown path's folder starts the dialog")
-            << "/cur/e.txt" << "/lists/exc.txt" << "/cur" << true << "/lists" << "/lists/exc.txt";
-        QTest::newRow("cancel keeps everything")
-            << "/cur/e.txt" << "" << "/cur" << false << "/remembered" << "/cur/e.txt";
+            << ""
+            << "/lists/exc.txt"
+            << "/remembered" << true << "/lists"
+            << "/lists/exc.txt";
+        QTest::newRow("shown path's folder starts the dialog") << "/cur/e.txt"
+                                                               << "/lists/exc.txt"
+                                                               << "/cur" << true << "/lists"
+                                                               << "/lists/exc.txt";
+        QTest::newRow("cancel keeps everything") << "/cur/e.txt"
+                                                 << ""
+                                                 << "/cur" << false << "/remembered"
+                                                 << "/cur/e.txt";
     }
     void exceptionsPicker() {
         QFETCH(QString, shownPath);
@@ -135,19 +172,23 @@ private slots:
         QTest::addColumn<QString>("dirAfter");
 
         QTest::newRow("name without extension gets .doc")
-            << "/out/Report" << false << "/out/Report.doc" << "/out";
-        QTest::newRow("upper-case extension stays") << "/out/REPORT.DOC" << false
-                                                    << "/out/REPORT.DOC" << "/out";
+            << "/out/Report" << false << "/out/Report.doc"
+            << "/out";
+        QTest::newRow("upper-case extension stays")
+            << "/out/REPORT.DOC" << false << "/out/REPORT.DOC"
+            << "/out";
         QTest::newRow("docx gets .doc after it")
-            << "/out/Report.docx" << false << "/out/Report.docx.doc" << "/out";
-        QTest::newRow("mixed-case extension stays")
-            << "/out/a.Doc" << false << "/out/a.Doc" << "/out";
+            << "/out/Report.docx" << false << "/out/Report.docx.doc"
+            << "/out";
+        QTest::newRow("mixed-case extension stays") << "/out/a.Doc" << false << "/out/a.Doc"
+                                                    << "/out";
         QTest::newRow("name shorter than the extension") << "doc" << false << "doc.doc"
                                                          << "/remembered";
         QTest::newRow("file under the root keeps the remembered folder")
-            << "/Report" << false << "/Report.doc" << "/remembered";
-        QTest::newRow("cancel ends the run and remembers nothing")
-            << "" << true << "" << "/remembered";
+            << "/Report" << false << "/Report.doc"
+            << "/remembered";
+        QTest::newRow("cancel ends the run and remembers nothing") << "" << true << ""
+                                                                   << "/remembered";
     }
     void resultFile() {
         QFETCH(QString, answer);
@@ -179,7 +220,7 @@ private slots:
         QCOMPARE(m_settings->read(keys::kDirResult), QString());
     }
 
-private:
+  private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<SettingsStore> m_settings;
 };

@@ -1,7 +1,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <memory>
 
 #include "platform/SettingsStore.h"
@@ -12,7 +11,7 @@ namespace keys = platform::settings_keys;
 class TestSettingsStore : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void init() {
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
@@ -49,10 +48,11 @@ private slots:
 
     void storesOnDifferentFilesAreApart() {
         SettingsStore(path()).write(keys::kExcFile, QStringLiteral("/a.txt"));
-        QCOMPARE(SettingsStore(m_dir->filePath(QStringLiteral("other.conf"))).read(keys::kExcFile), QString());
+        QCOMPARE(SettingsStore(m_dir->filePath(QStringLiteral("other.conf"))).read(keys::kExcFile),
+                 QString());
     }
 
-private:
+  private:
     QString path() const { return m_dir->filePath(QStringLiteral("Wordsieve.conf")); }
     std::unique_ptr<QTemporaryDir> m_dir;
 };
