@@ -2,6 +2,7 @@
 // click of "Отмена" (or closing the window) reaches it from inside the progress update.
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 
 #include "app/FakeWord.h"
@@ -164,6 +165,73 @@ class TestRun : public QObject {
         QVERIFY(!f.window->blnRunning());
         QVERIFY(!f.find("chkNum")->isEnabled());
         QCOMPARE(f.window->barWidth(), 0);
+    }
+
+    // The bundled sample through the real engine, saved: what the window shows afterwards and
+    // what the saved document holds.
+    void sampleSavedThroughTheEngine() {
+        const QString samples = QStringLiteral(WORDSIEVE_SOURCE_DIR "/samples");
+        const QString source = samples + "/doklad.docx";
+        if (!QFile::exists(source)) QSKIP("the bundled sample is missing");
+        const auto startEngine = [] {
+            return word::startApplication([](const std::string&) { return false; });
+        };
+        if (!startEngine()) QSKIP("the document engine is not part of this build yet");
+        WindowFixture f(startEngine, samples + "/exceptions.txt");
+        const QString result = f.folder() + "/Словарь";
+        f.dialogs().answer({source, result});
+        f.sourceButton(2)->click();
+        f.click("chkNoResult");
+
+        f.click("cmdStart");
+
+        QCOMPARE(f.messages().texts(), QStringList());
+        QVERIFY(!f.window->blnRunning());
+        QVERIFY(!f.window->blnStop());
+        for (const QString& name : kInputs) QVERIFY2(f.find(name)->isEnabled(), qPrintable(name));
+        QCOMPARE(f.text("lblFileName"), QStringLiteral("Файл:"));
+        QCOMPARE(f.text("lblProcessing"), QStringLiteral("Обработано 1 из 1 файлов"));
+        QCOMPARE(f.text("lblType"), QStringLiteral("слов"));
+        QVERIFY2(QRegularExpression("^[1-9][0-9 ]* \\([1-9][0-9 ]*\\)$")
+                     .match(f.text("lblProc"))
+                     .hasMatch(),
+                 qPrintable(f.text("lblProc")));
+        QVERIFY(f.text("lblTimer").startsWith("Прошло "));
+        QCOMPARE(f.window->barWidth(), 0);
+        QCOMPARE(f.settings().read(platform::settings_keys::kDirResult), f.folder());
+
+        QFile saved(result + ".doc");
+        QVERIFY2(saved.open(QIODevice::ReadOnly), qPrintable(saved.fileName()));
+        QCOMPARE(saved.read(2), QByteArray("PK"));
+        saved.close();
+        const QStringList paragraphs = paragraphsOf(saved.fileName(), f.folder());
+        QVERIFY2(paragraphs.contains("Источники:"), qPrintable(paragraphs.join('|')));
+        QVERIFY(paragraphs.contains("библиотека"));
+        QVERIFY(paragraphs.contains("кто-то"));
+        QVERIFY(!paragraphs.contains("это"));     // an exception
+        QVERIFY(!paragraphs.contains("Доклад"));  // case folded
+    }
+
+  private:
+    // The paragraphs of a saved result, read back through the engine (which knows the format
+    // by its content, so a copy named .docx is read the same).
+    static QStringList paragraphsOf(const QString& path, const QString& scratch) {
+        const QString copy = scratch + "/result-check.docx";
+        QFile::copy(path, copy);
+        QStringList texts;
+        auto engine = word::startApplication([](const std::string&) { return false; });
+        auto document = engine ? engine->open(copy.toStdString()) : nullptr;
+        auto items = document ? document->items(word::Unit::Paragraphs) : nullptr;
+        while (items && items->next()) {
+            const auto text = items->text();
+            if (!text) continue;
+            QString paragraph = QString::fromStdU16String(std::u16string(*text));
+            while (!paragraph.isEmpty() && paragraph.back().unicode() < 32) paragraph.chop(1);
+            texts << paragraph;
+        }
+        if (document) document->close();
+        if (engine) engine->quit();
+        return texts;
     }
 };
 
