@@ -26,6 +26,7 @@ namespace {
 
 constexpr int kSymbolCodePage = -2;  // Symbol fonts: Word keeps their bytes at U+F0xx
 constexpr size_t kMaxFonts = 4096;
+constexpr size_t kMaxDecoders = 32;
 // Paragraph marks cost memory beyond the text limit; no real document comes near this many.
 constexpr size_t kMaxParagraphs = size_t{1} << 24;
 
@@ -485,6 +486,8 @@ int RtfReader::currentCodePage() const {
 CodePageDecoder& RtfReader::decoder(int codePage) {
     auto found = m_decoders.find(codePage);
     if (found == m_decoders.end()) {
+        // A document switching among ever more code pages is not worth a converter for each.
+        if (m_decoders.size() >= kMaxDecoders && codePage != 1252) return decoder(1252);
         found = m_decoders.emplace(codePage, CodePageDecoder(codePage)).first;
     }
     return found->second;
