@@ -175,16 +175,16 @@ double agreement(const std::set<icu::UnicodeString>& ours,
     return theirs.empty() ? 1.0 : static_cast<double>(matched) / static_cast<double>(theirs.size());
 }
 
-// Files whose agreement stays below the default share, each for a reason the exported text
-// shows.
+// Every line of the exported text is found in ours, except in these files, each for a reason
+// the exported text shows; the share is just under what the reader reaches today.
 const std::map<std::string, double> kMinimumShare = {
-    {"nwe__test07.doc", 0.95},        // a paragraph the suite runs into a form field's zeros
-    {"poi__Bug50936_2.doc", 0.95},    // symbol-font arrows: the suite shows the symbol, we "("
-    {"poi__Bug51944.doc", 0.85},      // Far East Word 95: a few double-byte characters
+    {"nwe__test07.doc", 0.98},        // a paragraph the suite runs into a form field's zeros
+    {"poi__Bug50936_2.doc", 0.97},    // symbol-font arrows: the suite shows the symbol, we "("
+    {"poi__Bug51944.doc", 0.88},      // Far East Word 95: a few double-byte characters
     {"poi__Bug60942.doc", 0.95},      // a date field the suite recomputes on export
-    {"poi__TestShiftJIS.doc", 0.95},  // a "Chapter 3" heading label
+    {"poi__TestShiftJIS.doc", 0.99},  // a "Chapter 3" heading label
 };
-constexpr double kDefaultShare = 0.97;
+constexpr double kDefaultShare = 1.0;
 
 // Files the reader must refuse, and why.
 const std::map<std::string, ReadFailure> kRefused = {
