@@ -3,7 +3,8 @@
 // through RunBuild with the real engine, the result saved to a file. A second .docx with about a
 // million distinct words makes the result sort and the writer work.
 //
-// Usage: bench_document [megabytes of document.xml, default 8] [--keep]
+// Usage: bench_document [megabytes of document.xml, default 8] [--keep] [--only NAME]
+// NAME: read, walk, words, sentences, paragraphs or distinct (to profile one measurement).
 // Each measurement runs in a child process of its own so its peak resident size is its own.
 // Nothing is asserted; the numbers are printed.
 
@@ -477,11 +478,15 @@ bool writeDocx(const std::string& path, const std::string& documentXml) {
     };
     for (const auto& [name, bytes] : parts) {
         zip_source_t* source = zip_source_buffer(archive, bytes->data(), bytes->size(), 0);
-        if (!source || zip_file_add(archive, name, source, ZIP_FL_ENC_UTF_8) < 0) {
+        const zip_int64_t index =
+            source ? zip_file_add(archive, name, source, ZIP_FL_ENC_UTF_8) : -1;
+        if (index < 0) {
             zip_source_free(source);
             zip_discard(archive);
             return false;
         }
+        // zlib's usual level, as word processors write; libzip's default is the slow level 9.
+        zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 6);
     }
     if (zip_close(archive) != 0) {
         zip_discard(archive);
@@ -763,9 +768,14 @@ int main(int argc, char** argv) {
     // The runner may pass every benchmark the same arguments: ignore what is not ours.
     double megabytes = 8.0;
     bool keep = false;
+    std::string only;
     for (int i = 1; i < argc; ++i) {
         if (std::string_view(argv[i]) == "--keep") {
             keep = true;
+            continue;
+        }
+        if (std::string_view(argv[i]) == "--only" && i + 1 < argc) {
+            only = argv[++i];
             continue;
         }
         char* end = nullptr;
@@ -791,14 +801,23 @@ int main(int argc, char** argv) {
     const size_t distinct = static_cast<size_t>(std::min(1.0, megabytes / 8.0) * 1'000'000);
     makeDistinctWordsDocument(corpus, distinct);
 
-    timeRead(".docx", corpus.docx);
-    timeRead(".rtf", corpus.rtf);
-    timeRead(".txt", corpus.txt);
-    timeSegmentation(corpus.docx);
-    timeRun("words", corpus, corpus.docx, build::BuildMode::Words);
-    timeRun("sentences", corpus, corpus.docx, build::BuildMode::Sentences);
-    timeRun("paragraphs", corpus, corpus.docx, build::BuildMode::Paragraphs);
-    timeRun("distinct words", corpus, corpus.distinctDocx, build::BuildMode::Words);
+    const auto wanted = [&only](std::string_view name) { return only.empty() || only == name; };
+    if (wanted("read")) {
+        timeRead(".docx", corpus.docx);
+        timeRead(".rtf", corpus.rtf);
+        timeRead(".txt", corpus.txt);
+    }
+    if (wanted("walk")) timeSegmentation(corpus.docx);
+    if (wanted("words")) timeRun("words", corpus, corpus.docx, build::BuildMode::Words);
+    if (wanted("sentences")) {
+        timeRun("sentences", corpus, corpus.docx, build::BuildMode::Sentences);
+    }
+    if (wanted("paragraphs")) {
+        timeRun("paragraphs", corpus, corpus.docx, build::BuildMode::Paragraphs);
+    }
+    if (wanted("distinct")) {
+        timeRun("distinct words", corpus, corpus.distinctDocx, build::BuildMode::Words);
+    }
 
     if (keep) {
         std::printf("files kept in %s\n", corpus.folder.c_str());
