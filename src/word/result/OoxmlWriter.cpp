@@ -157,6 +157,10 @@ struct Part {
     std::string_view bytes;
 };
 
+// zlib's own default level. libzip's default is level 9, which on the result's repetitive
+// markup takes about twice as long for a file barely 2% smaller.
+constexpr zip_uint32_t kDeflateLevel = 6;
+
 bool addPart(zip_t* archive, const Part& part) {
     zip_source_t* source = zip_source_buffer(archive, part.bytes.data(), part.bytes.size(), 0);
     if (!source) return false;
@@ -165,8 +169,8 @@ bool addPart(zip_t* archive, const Part& part) {
         zip_source_free(source);
         return false;
     }
-    return zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0) ==
-           0;
+    return zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE,
+                                    kDeflateLevel) == 0;
 }
 
 std::optional<std::string> readWhole(zip_source_t* source) {
