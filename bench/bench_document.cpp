@@ -39,6 +39,15 @@ double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// Processor time of this process so far: on a machine shared with other work it moves far less
+// than the wall clock.
+double processorSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 long peakResidentMegabytes() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -603,16 +612,19 @@ void isolated(const std::function<void()>& measure) {
 void timeRead(const char* label, const std::string& path) {
     isolated([&] {
         const auto start = Clock::now();
+        const double processorStart = processorSeconds();
         const word::ReadResult read = word::readDocumentFile(path);
         const double seconds = secondsSince(start);
+        const double processor = processorSeconds() - processorStart;
         if (!read.story) {
             std::printf("read %-5s failed: %s\n", label, read.detail.c_str());
             return;
         }
-        std::printf("read %-5s %7.2f s  %9zu paragraphs  %6.1f M characters  %7.1f MB/s of file  "
-                    "peak %5ld MB\n",
-                    label, seconds, read.story->paragraphs.size(), read.story->text.size() / 1e6,
-                    std::filesystem::file_size(path) / 1e6 / seconds, peakResidentMegabytes());
+        std::printf("read %-5s %7.2f s (cpu %5.2f s)  %9zu paragraphs  %6.1f M characters  "
+                    "%6.1f MB/s of file  peak %5ld MB\n",
+                    label, seconds, processor, read.story->paragraphs.size(),
+                    read.story->text.size() / 1e6,
+                    std::filesystem::file_size(path) / 1e6 / processor, peakResidentMegabytes());
     });
 }
 
@@ -733,11 +745,13 @@ void timeRun(const char* label, const Corpus& corpus, const std::string& source,
         const std::string result = corpus.folder + "/result.docx";
         BenchHost host(source, corpus.exceptions, options, result);
         const auto start = Clock::now();
+        const double processorStart = processorSeconds();
         const build::RunOutcome outcome = build::RunBuild(host, [] {
             return word::startApplication([](const std::string&) { return true; });
         });
         const auto end = Clock::now();
         const double seconds = std::chrono::duration<double>(end - start).count();
+        const double processor = processorSeconds() - processorStart;
         // The last counters text reads "<items read> (<items kept>)", digits grouped by spaces.
         std::string digits;
         for (char c : host.counters()) {
@@ -748,11 +762,12 @@ void timeRun(const char* label, const Corpus& corpus, const std::string& source,
         const long long kept = open == std::string::npos ? 0 : std::atoll(digits.c_str() + open + 1);
         const auto& steps = host.steps();
         std::printf(
-            "run %-18s %7.2f s  %10lld items  %11.0f items/s  %8lld kept  peak %5ld MB%s\n"
+            "run %-18s %7.2f s (cpu %5.2f s)  %9lld items  %9.0f items/s  %8lld kept  peak %5ld "
+            "MB%s\n"
             "    open %.2f s, walk %.2f s, write %.2f s, sort %.2f s, save %.2f s; "
             "result %.1f MB; counters set %ld times, elapsed %ld, progress calls %ld, bar drawn "
             "%ld\n",
-            label, seconds, read, read / seconds, kept, peakResidentMegabytes(),
+            label, seconds, processor, read, read / processor, kept, peakResidentMegabytes(),
             outcome == build::RunOutcome::Done ? "" : "  (not done)",
             stepSeconds(steps, "Открытие", end), stepSeconds(steps, "Файл: ", end),
             stepSeconds(steps, "Запись", end), stepSeconds(steps, "Сортировка", end),

@@ -8,7 +8,6 @@
 #include <cstring>
 #include <memory>
 #include <new>
-#include <numeric>
 
 namespace word {
 namespace {
@@ -53,15 +52,38 @@ class SortKeys {
         return true;
     }
 
-    bool less(size_t a, size_t b) const {
-        return std::strcmp(reinterpret_cast<const char*>(m_bytes.data() + m_offsets[a]),
-                           reinterpret_cast<const char*>(m_bytes.data() + m_offsets[b])) < 0;
+    const char* key(size_t index) const {
+        return reinterpret_cast<const char*>(m_bytes.data() + m_offsets[index]);
     }
 
   private:
     std::vector<uint8_t> m_bytes;
     std::vector<size_t> m_offsets;
 };
+
+// What the sort moves around: the first eight bytes of a paragraph's key, read as one
+// big-endian number, beside the paragraph's index. Most comparisons are settled by the prefix
+// alone, without a visit to the key buffer, which for a large dictionary is far out of cache.
+struct SortEntry {
+    uint64_t prefix = 0;
+    uint32_t index = 0;
+    bool empty = false;
+};
+
+uint64_t keyPrefix(const char* key) {
+    uint64_t prefix = 0;
+    size_t i = 0;
+    for (; i < 8 && key[i] != 0; ++i) prefix = prefix << 8 | static_cast<uint8_t>(key[i]);
+    return prefix << (8 * (8 - i));  // zero bytes past the key's end, as strcmp sees them
+}
+
+// The order of strcmp over the whole keys.
+bool keyLess(const SortKeys& keys, const SortEntry& a, const SortEntry& b) {
+    if (a.prefix != b.prefix) return a.prefix < b.prefix;
+    // Equal prefixes holding a key's terminating 0 are equal keys.
+    if ((a.prefix & 0xFF) == 0) return false;
+    return std::strcmp(keys.key(a.index) + 8, keys.key(b.index) + 8) < 0;
+}
 
 }  // namespace
 
@@ -72,20 +94,21 @@ bool sortParagraphs(std::vector<std::u16string>& paragraphs) {
     try {
         const std::unique_ptr<icu::Collator> collator = makeRussianCollator();
         if (!collator) return false;
+        if (count > UINT32_MAX) return false;
         SortKeys keys;
         if (!keys.build(*collator, paragraphs, count)) return false;
-        std::vector<size_t> order(count);
-        std::iota(order.begin(), order.end(), size_t{0});
-        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-            const bool aEmpty = paragraphs[a].empty();
-            const bool bEmpty = paragraphs[b].empty();
-            if (aEmpty != bEmpty) return aEmpty;
-            return keys.less(a, b);
+        std::vector<SortEntry> order(count);
+        for (size_t i = 0; i < count; ++i) {
+            order[i] = {keyPrefix(keys.key(i)), static_cast<uint32_t>(i), paragraphs[i].empty()};
+        }
+        std::stable_sort(order.begin(), order.end(), [&](const SortEntry& a, const SortEntry& b) {
+            if (a.empty != b.empty) return a.empty;
+            return keyLess(keys, a, b);
         });
         std::vector<std::u16string> sorted;
         sorted.reserve(paragraphs.size());
         // Nothing below allocates: moving the strings cannot fail.
-        for (size_t index : order) sorted.push_back(std::move(paragraphs[index]));
+        for (const SortEntry& entry : order) sorted.push_back(std::move(paragraphs[entry.index]));
         if (keepClosingLast) sorted.push_back(std::move(paragraphs.back()));
         paragraphs.swap(sorted);
         return true;
