@@ -6,7 +6,8 @@
 // Usage: bench_document [megabytes of document.xml, default 8] [--keep] [--only NAME]
 // NAME: read, walk, words, sentences, paragraphs or distinct (to profile one measurement).
 // Each measurement runs in a child process of its own so its peak resident size is its own.
-// Nothing is asserted; the numbers are printed.
+// Times are processor seconds of that process (the machine may be busy with other work), except
+// the first figure of the "read" and "run" lines, which is the wall clock. Nothing is asserted.
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -615,7 +616,8 @@ void timeRead(const char* label, const std::string& path) {
         const double processorStart = processorSeconds();
         const word::ReadResult read = word::readDocumentFile(path);
         const double seconds = secondsSince(start);
-        const double processor = processorSeconds() - processorStart;
+        const double processorEnd = processorSeconds();
+        const double processor = processorEnd - processorStart;
         if (!read.story) {
             std::printf("read %-5s failed: %s\n", label, read.detail.c_str());
             return;
@@ -636,17 +638,18 @@ void timeSegmentation(const std::string& path) {
                                                             {word::Unit::Sentences, "sentences"},
                                                             {word::Unit::Paragraphs, "paragraphs"}};
         for (const auto& [unit, label] : units) {
-            const auto start = Clock::now();
+            const double start = processorSeconds();
             std::unique_ptr<word::ItemCursor> cursor = word::makeItemCursor(*read.story, unit);
             uint64_t items = 0;
             while (cursor && cursor->next()) ++items;
-            const double seconds = secondsSince(start);
+            const double seconds = processorSeconds() - start;
             std::printf("walk %-10s %7.2f s  %10llu items  %11.0f items/s\n", label, seconds,
                         static_cast<unsigned long long>(items), items / seconds);
         }
-        const auto start = Clock::now();
+        const double start = processorSeconds();
         const int64_t characters = word::countCharacters(*read.story);
-        std::printf("statistics      %7.2f s  %10lld characters; peak %ld MB\n", secondsSince(start),
+        std::printf("statistics      %7.2f s  %10lld characters; peak %ld MB\n",
+                    processorSeconds() - start,
                     static_cast<long long>(characters), peakResidentMegabytes());
     });
 }
@@ -670,7 +673,7 @@ class BenchHost final : public build::RunHost {
     void setStopRequested(bool) override {}
     void setRunning(bool) override {}
     void setStepText(std::string_view text) override {
-        m_steps.push_back({std::string(text), Clock::now()});
+        m_steps.push_back({std::string(text), processorSeconds()});
     }
     void setTypeText(std::string_view) override {}
     void setCountersText(std::string_view text) override {
@@ -706,7 +709,7 @@ class BenchHost final : public build::RunHost {
 
     struct Step {
         std::string text;
-        Clock::time_point at;
+        double at;  // processor seconds
     };
     const std::vector<Step>& steps() const { return m_steps; }
     const std::string& counters() const { return m_counters; }
@@ -725,13 +728,11 @@ class BenchHost final : public build::RunHost {
     int m_barWidth = 0;
 };
 
-// Seconds from the first step whose text starts with `from` to the next step after it.
-double stepSeconds(const std::vector<BenchHost::Step>& steps, std::string_view from,
-                   Clock::time_point end) {
+// Processor seconds from the first step whose text starts with `from` to the next step.
+double stepSeconds(const std::vector<BenchHost::Step>& steps, std::string_view from, double end) {
     for (size_t i = 0; i < steps.size(); ++i) {
         if (!steps[i].text.starts_with(from)) continue;
-        const Clock::time_point until = i + 1 < steps.size() ? steps[i + 1].at : end;
-        return std::chrono::duration<double>(until - steps[i].at).count();
+        return (i + 1 < steps.size() ? steps[i + 1].at : end) - steps[i].at;
     }
     return 0;
 }
@@ -751,7 +752,8 @@ void timeRun(const char* label, const Corpus& corpus, const std::string& source,
         });
         const auto end = Clock::now();
         const double seconds = std::chrono::duration<double>(end - start).count();
-        const double processor = processorSeconds() - processorStart;
+        const double processorEnd = processorSeconds();
+        const double processor = processorEnd - processorStart;
         // The last counters text reads "<items read> (<items kept>)", digits grouped by spaces.
         std::string digits;
         for (char c : host.counters()) {
@@ -764,14 +766,14 @@ void timeRun(const char* label, const Corpus& corpus, const std::string& source,
         std::printf(
             "run %-18s %7.2f s (cpu %5.2f s)  %9lld items  %9.0f items/s  %8lld kept  peak %5ld "
             "MB%s\n"
-            "    open %.2f s, walk %.2f s, write %.2f s, sort %.2f s, save %.2f s; "
+            "    cpu: open %.2f s, walk %.2f s, write %.2f s, sort %.2f s, save %.2f s; "
             "result %.1f MB; counters set %ld times, elapsed %ld, progress calls %ld, bar drawn "
             "%ld\n",
             label, seconds, processor, read, read / processor, kept, peakResidentMegabytes(),
             outcome == build::RunOutcome::Done ? "" : "  (not done)",
-            stepSeconds(steps, "Открытие", end), stepSeconds(steps, "Файл: ", end),
-            stepSeconds(steps, "Запись", end), stepSeconds(steps, "Сортировка", end),
-            stepSeconds(steps, "Сохранение", end),
+            stepSeconds(steps, "Открытие", processorEnd), stepSeconds(steps, "Файл: ", processorEnd),
+            stepSeconds(steps, "Запись", processorEnd), stepSeconds(steps, "Сортировка", processorEnd),
+            stepSeconds(steps, "Сохранение", processorEnd),
             std::filesystem::exists(result) ? std::filesystem::file_size(result) / 1e6 : 0.0,
             host.counterUpdates(), host.elapsedUpdates(), host.progressCalls(), host.barDraws());
     });
