@@ -33,7 +33,7 @@ void DictionaryStore::AddWord(std::u16string_view text) { add(text, true); }
 void DictionaryStore::AddText(std::u16string_view text, bool ignoreCase) { add(text, ignoreCase); }
 
 void DictionaryStore::add(std::u16string_view text, bool foldCase) {
-    if (foldCase != m_foldCase) rebuildIndex(foldCase);
+    if (m_indexDropped || foldCase != m_foldCase) rebuildIndex(foldCase);
     if (m_index.find(text) != m_index.end()) return;
     m_items.emplace_back(text);
     m_index.insert(std::u16string_view(m_items.back()));
@@ -48,6 +48,7 @@ void DictionaryStore::rebuildIndex(bool foldCase) {
     Index index(m_items.size(), KeyHash{foldCase}, KeyEqual{foldCase});
     for (const std::u16string& item : m_items) index.insert(std::u16string_view(item));
     m_index = std::move(index);
+    m_indexDropped = false;
 }
 
 int32_t DictionaryStore::ItemCount() const {
@@ -61,17 +62,14 @@ std::u16string_view DictionaryStore::FirstItem() const {
 
 void DictionaryStore::RemoveFirst() {
     if (m_items.empty()) return;
-    const std::u16string& front = m_items.front();
-    // Erase the index entry that points at this very element (an equal key may point at a
-    // different element after a change of comparison).
-    auto range = m_index.equal_range(std::u16string_view(front));
-    for (auto it = range.first; it != range.second; ++it) {
-        if (it->data() == front.data()) {
-            m_index.erase(it);
-            break;
-        }
+    // Removals come from the result writer, which empties the whole store: the index is
+    // dropped in one go at the first of them rather than entry by entry (a hash lookup and a
+    // cache miss or more per item), and rebuilt from what is left should an insert follow.
+    if (!m_indexDropped) {
+        m_index = Index(0, KeyHash{m_foldCase}, KeyEqual{m_foldCase});
+        m_indexDropped = true;
     }
-    m_totalLength -= front.size();
+    m_totalLength -= m_items.front().size();
     m_items.pop_front();
 }
 

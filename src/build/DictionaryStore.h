@@ -7,7 +7,8 @@
 // own case either way. A duplicate is dropped without a word. Both lookups are hashed, so an
 // insert costs the same however many items are held.
 //
-// The result writer drains the store from the front: FirstItem, then RemoveFirst, each O(1).
+// The result writer drains the store from the front: FirstItem, then RemoveFirst, each O(1)
+// (an insert after some removals first rebuilds the index over what is left).
 // FirstItem and RemoveFirst need ItemCount() >= 1 (otherwise: an empty text / nothing happens).
 
 #include <cstdint>
@@ -57,6 +58,7 @@ private:
     std::deque<std::u16string> m_items;
     Index m_index;
     bool m_foldCase = true;
+    bool m_indexDropped = false;  // since the first RemoveFirst; add() rebuilds it
     size_t m_totalLength = 0;
 };
 

@@ -78,6 +78,27 @@ TEST(DictionaryStore, SurvivesGrowthAndInterleavedDrain) {
     EXPECT_EQ(store.ItemCount(), 4999);
 }
 
+TEST(DictionaryStore, InsertAfterPartialDrainSeesOnlyWhatIsLeft) {
+    build::DictionaryStore store;
+    store.AddWord(u"дом");
+    store.AddWord(u"кот");
+    store.AddWord(u"лес");
+    store.RemoveFirst();
+    store.AddWord(u"КОТ");  // still held: refused
+    store.AddWord(u"Дом");  // removed: comes in again, at the end
+    store.AddText(u"Лес", true);
+    ASSERT_EQ(store.ItemCount(), 3);
+    EXPECT_EQ(store.FirstItem(), u"кот");
+    store.RemoveFirst();
+    EXPECT_EQ(store.FirstItem(), u"лес");
+    store.RemoveFirst();
+    EXPECT_EQ(store.FirstItem(), u"Дом");
+    store.RemoveFirst();
+    EXPECT_EQ(store.ItemCount(), 0);
+    store.AddText(u"дом", false);
+    EXPECT_EQ(store.ItemCount(), 1);
+}
+
 TEST(DictionaryStore, SecondStoreStartsEmpty) {
     build::DictionaryStore first;
     first.AddWord(u"дом");
