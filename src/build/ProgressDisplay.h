@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "build/RunHost.h"
 
@@ -25,8 +26,8 @@ class ProgressDisplay {
 public:
     ProgressDisplay(RunHost& host, int64_t startSeconds) : m_host(host), m_startSeconds(startSeconds) {}
 
+    // These two write their label only when its text changes.
     void ShowCounters(int64_t itemsRead, int64_t itemsKept);
-    // Writes the elapsed label only when its text changes.
     void ShowElapsed();
     void ShowFilesDone(int64_t done, int64_t total);
     // After a stop answered No: every label back to its resting text, the bar empty.
@@ -38,7 +39,10 @@ public:
 private:
     RunHost& m_host;
     int64_t m_startSeconds;
-    std::optional<int64_t> m_shownSeconds;  // what the elapsed label shows, when ours
+    // What this run last put on the elapsed and counters labels: the same text is not written
+    // twice in a row.
+    std::optional<int64_t> m_shownSeconds;
+    std::optional<std::pair<int64_t, int64_t>> m_shownCounters;
 };
 
 // Seconds since the epoch of a clock reading, rounded to the nearest (a half to even).

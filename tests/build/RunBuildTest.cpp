@@ -447,3 +447,18 @@ TEST_F(RunBuildTest, CancelWhileWritingChangesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RunBuildTest, CountersNotRewrittenWithTheSameText) {
+    std::vector<FakeItem> items;
+    for (int i = 1; i <= 20; ++i) items.push_back({u"слово" + build::toUtf16(std::to_string(i)), i});
+    engine.sources[a].items = items;
+    run();
+    // The end of the walk would repeat "20 (20)": the label keeps it.
+    const auto counters = log.only({"counters"});
+    EXPECT_EQ(std::vector<std::string>(counters.begin(), counters.begin() + 3),
+              (std::vector<std::string>{"counters:10 (10)", "counters:20 (20)", "counters:2 (22)"}));
+}
+
+}  // namespace
