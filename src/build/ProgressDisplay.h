@@ -23,8 +23,9 @@ std::string filesDoneText(int64_t done, int64_t total);
 
 // Feeds the host's progress labels during one run.
 class ProgressDisplay {
-public:
-    ProgressDisplay(RunHost& host, int64_t startSeconds) : m_host(host), m_startSeconds(startSeconds) {}
+  public:
+    ProgressDisplay(RunHost& host, int64_t startSeconds)
+        : m_host(host), m_startSeconds(startSeconds) {}
 
     // These two write their label only when its text changes.
     void ShowCounters(int64_t itemsRead, int64_t itemsKept);
@@ -36,7 +37,7 @@ public:
     // Whole seconds since the run started, rounded to the nearest (a half to even).
     int64_t elapsedSeconds() const;
 
-private:
+  private:
     RunHost& m_host;
     int64_t m_startSeconds;
     // What this run last put on the elapsed and counters labels: the same text is not written

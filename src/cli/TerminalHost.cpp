@@ -56,7 +56,10 @@ build::LocaleFormat environmentLocaleFormat() {
 
 TerminalHost::TerminalHost(const CliOptions& options, std::ostream& err, bool showProgressLine,
                            build::LocaleFormat locale)
-    : m_options(options), m_err(err), m_progressLine(showProgressLine), m_locale(std::move(locale)) {}
+    : m_options(options),
+      m_err(err),
+      m_progressLine(showProgressLine),
+      m_locale(std::move(locale)) {}
 
 void TerminalHost::setStopRequested(bool value) {
     m_stop = value;
