@@ -16,6 +16,8 @@ struct StoreCase {
     std::vector<std::u16string> held;
 };
 
+void PrintTo(const StoreCase& c, std::ostream* os) { *os << c.name; }
+
 class DictionaryStoreCases : public ::testing::TestWithParam<StoreCase> {};
 
 std::vector<std::u16string> drain(build::DictionaryStore& store) {

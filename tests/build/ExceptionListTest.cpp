@@ -44,6 +44,8 @@ struct SectionCase {
     std::u16string list;
 };
 
+void PrintTo(const SectionCase& c, std::ostream* os) { *os << c.name; }
+
 class WorkedExample : public ::testing::TestWithParam<SectionCase> {};
 
 TEST_P(WorkedExample, CutsTheSectionOfTheMode) {
@@ -93,6 +95,8 @@ struct LoadCase {
     bool goesOn;
     std::u16string list;
 };
+
+void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.name; }
 
 class LoadExceptionListCases : public ::testing::TestWithParam<LoadCase> {};
 

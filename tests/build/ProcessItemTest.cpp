@@ -25,6 +25,8 @@ struct ItemCase {
     bool tablesFail = false;
 };
 
+void PrintTo(const ItemCase& c, std::ostream* os) { *os << c.name; }
+
 const std::u16string kList = u"\r\nМосква\r\nЭто пример.\r\nСодержание\r\n";
 
 std::vector<ItemCase> itemCases() {

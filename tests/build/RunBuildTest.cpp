@@ -151,6 +151,8 @@ struct EarlyEndCase {
     RunOutcome outcome;
 };
 
+void PrintTo(const EarlyEndCase& c, std::ostream* os) { *os << c.name; }
+
 class RunBuildEarlyEnd : public RunBuildTest, public ::testing::WithParamInterface<EarlyEndCase> {};
 
 TEST_P(RunBuildEarlyEnd, EndsBeforeLocking) {
@@ -196,6 +198,14 @@ INSTANTIATE_TEST_SUITE_P(
         EarlyEndCase{"MissingExceptionsFileAnsweredNo",
                      [](RunBuildTest& t, ScriptedHost& h) {
                          h.exceptions = t.folder.file("nothing.txt");
+                         h.answers = {Answer::No};
+                     },
+                     {"Не найден файл исключений.\r\rПродолжить без учета исключений?"},
+                     RunOutcome::Stopped},
+        EarlyEndCase{"MissingExceptionsFileNoEvenWhenIgnored",
+                     [](RunBuildTest& t, ScriptedHost& h) {
+                         h.exceptions = t.folder.file("nothing.txt");
+                         h.runOptions.chkExc = true;
                          h.answers = {Answer::No};
                      },
                      {"Не найден файл исключений.\r\rПродолжить без учета исключений?"},
@@ -380,6 +390,8 @@ struct StopCase {
     bool saveMode;
     Answer answer;
 };
+
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
 
 class RunBuildStop : public RunBuildTest, public ::testing::WithParamInterface<StopCase> {};
 

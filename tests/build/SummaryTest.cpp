@@ -18,6 +18,8 @@ struct SizeCase {
     std::string shown;
 };
 
+void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.name; }
+
 class SourceLineSizes : public ::testing::TestWithParam<SizeCase> {};
 
 TEST_P(SourceLineSizes, MegabytesWithTwoDecimals) {
@@ -44,6 +46,8 @@ struct OptionsCase {
     build::RunOptions options;
     std::string part;
 };
+
+void PrintTo(const OptionsCase& c, std::ostream* os) { *os << c.name; }
 
 class OptionsPart : public ::testing::TestWithParam<OptionsCase> {};
 

@@ -19,6 +19,8 @@ struct ArgsCase {
     std::function<void(const cli::CliOptions&)> check;
 };
 
+void PrintTo(const ArgsCase& c, std::ostream* os) { *os << c.name; }
+
 class Arguments : public ::testing::TestWithParam<ArgsCase> {};
 
 TEST_P(Arguments, Parse) {
@@ -103,6 +105,8 @@ struct AnswerCase {
     build::Answer answer;
     bool printed;
 };
+
+void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.name; }
 
 class TerminalAnswers : public ::testing::TestWithParam<AnswerCase> {};
 
