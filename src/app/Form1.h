@@ -1,0 +1,127 @@
+#pragma once
+// The program's one window: five source rows, the exceptions file, the unit of text, five
+// options, Start / Cancel / Clear and the progress area. It is the run's front end
+// (build::RunHost): "Старт" runs build::RunBuild on this thread, and the run lets pending events
+// through only when the progress bar grows, which is where a click of "Отмена" arrives and sets
+// the stop flag.
+//
+// The settings store, the dialogs, the message boxes and the engine's start are injected so
+// tests can script them; by default the window uses the platform's dialogs and message boxes
+// and the real engine. The store must outlive the window.
+
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <memory>
+
+#include "app/MessageBoxes.h"
+#include "build/RunBuild.h"
+#include "build/RunHost.h"
+#include "platform/FileDialogs.h"
+#include "platform/SettingsStore.h"
+
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace app {
+
+class Form1 : public QWidget, public build::RunHost {
+    Q_OBJECT
+  public:
+    static constexpr int kSourceRows = 5;
+
+    struct Services {
+        std::unique_ptr<platform::FileDialogs> dialogs;  // null: the platform's dialogs
+        std::unique_ptr<MessageBoxes> messages;          // null: QMessageBox
+        build::StartApplication startWord;               // empty: the real engine
+    };
+
+    explicit Form1(platform::SettingsStore& settings, Services services = {},
+                   QWidget* parent = nullptr);
+    ~Form1() override;
+
+    bool blnRunning() const { return m_blnRunning; }
+    bool blnStop() const { return m_blnStop; }
+    // The progress bar's width in twips: 0 empty; 15 before the first run, all of it hidden
+    // left of the frame.
+    int32_t barWidth() const { return m_barTwips; }
+
+    // build::RunHost
+    std::vector<std::string> sourceBoxes() const override;
+    std::string exceptionsPath() const override;
+    build::RunOptions options() const override;
+    void setControlsEnabled(bool enabled) override;
+    bool stopRequested() const override { return m_blnStop; }
+    void setStopRequested(bool value) override { m_blnStop = value; }
+    void setRunning(bool value) override { m_blnRunning = value; }
+    void setStepText(std::string_view text) override;
+    void setTypeText(std::string_view text) override;
+    void setCountersText(std::string_view text) override;
+    void setElapsedText(std::string_view text) override;
+    void setFilesText(std::string_view text) override;
+    void showProgress(int32_t end, int32_t position) override;
+    build::Answer ask(std::string_view text, build::MessageIcon icon,
+                      build::MessageButtons buttons) override;
+    std::optional<std::string> pickResultFile() override;
+    void processEvents() override;
+    std::chrono::system_clock::time_point now() const override;
+    build::LocaleFormat localeFormat() const override;
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void createControls();
+    void setTabOrder();
+    void connectHandlers();
+    void applyModeRule();
+    void clearSources();
+    void cancelClicked();
+    void startClicked();
+    void pickSource(int row);
+    void pickExceptions();
+    void setBarWidth(int32_t twips);
+
+    platform::SettingsStore& m_settings;
+    std::unique_ptr<platform::FileDialogs> m_dialogs;
+    std::unique_ptr<MessageBoxes> m_messages;
+    build::StartApplication m_startWord;
+
+    bool m_blnRunning = false;
+    bool m_blnStop = false;
+    bool m_closeAfterRun = false;
+    bool m_placed = false;
+    int32_t m_barTwips = 15;  // the bar as laid out: one pixel, hidden left of the frame
+
+    QRadioButton* m_optW = nullptr;
+    QRadioButton* m_optS = nullptr;
+    QRadioButton* m_optP = nullptr;
+    QCheckBox* m_chkTbl = nullptr;
+    QCheckBox* m_chkNum = nullptr;
+    QCheckBox* m_chkExc = nullptr;
+    QCheckBox* m_chkReg = nullptr;
+    QCheckBox* m_chkNoResult = nullptr;
+    QFrame* m_pctProgress = nullptr;
+    QLabel* m_lblProgress = nullptr;
+    QPushButton* m_cmdStart = nullptr;
+    QPushButton* m_cmdCancel = nullptr;
+    QPushButton* m_cmdClear = nullptr;
+    QPushButton* m_cmdExc = nullptr;
+    QLineEdit* m_txtExc = nullptr;
+    QLabel* m_label3 = nullptr;
+    QLabel* m_label4 = nullptr;
+    QLabel* m_lblTimer = nullptr;
+    QLabel* m_lblProcessing = nullptr;
+    QLabel* m_lblFileName = nullptr;
+    QLabel* m_lblProc = nullptr;
+    QLabel* m_lblType = nullptr;
+    std::array<QLineEdit*, kSourceRows> m_txtSource{};
+    std::array<QPushButton*, kSourceRows> m_cmdSource{};
+};
+
+}  // namespace app

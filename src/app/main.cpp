@@ -1,0 +1,62 @@
+// Starts the window. With --screenshot FILE it instead draws the window as it opens into FILE
+// (PNG) and exits, which works without a display under QT_QPA_PLATFORM=offscreen.
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QPixmap>
+#include <QTemporaryDir>
+#include <QTranslator>
+#include <cstdio>
+
+#include "app/Form1.h"
+#include "platform/SettingsStore.h"
+
+namespace {
+
+// Standard dialogs and buttons speak Russian like the rest of the window.
+void installRussian(QApplication& application, QTranslator& translator) {
+    if (translator.load(QStringLiteral("qtbase_ru"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        application.installTranslator(&translator);
+    }
+}
+
+int saveScreenshot(const QString& target) {
+    QTemporaryDir scratch;
+    platform::SettingsStore settings(scratch.path() + QStringLiteral("/settings.conf"));
+    app::Form1 window(settings);
+    window.show();
+    QApplication::processEvents();
+    if (!window.grab().save(target, "PNG")) {
+        std::fprintf(stderr, "Не удалось записать снимок окна: %s\n", qPrintable(target));
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Wordsieve"));
+    QApplication::setApplicationName(QStringLiteral("Wordsieve"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/wordsieve.svg")));
+    QTranslator translator;
+    installRussian(application, translator);
+
+    QCommandLineParser parser;
+    const QCommandLineOption screenshot(QStringLiteral("screenshot"),
+                                        QStringLiteral("Записать снимок окна в файл и выйти."),
+                                        QStringLiteral("файл"));
+    parser.addOption(screenshot);
+    parser.addHelpOption();
+    parser.process(application);
+    if (parser.isSet(screenshot)) return saveScreenshot(parser.value(screenshot));
+
+    platform::SettingsStore settings;
+    app::Form1 window(settings);
+    window.show();
+    return application.exec();
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The standard file dialogs behind one small interface, so the pickers can be driven by a
+// script in tests.
+//
+// Both calls are modal and return the chosen full path, or the empty text when the user
+// cancelled or the dialog failed. `filter` is in Qt's form ("Описание (*.a *.b);;Другое (*)");
+// an empty filter offers all files. `startFolder` may be empty (the dialog then chooses);
+// `initialName` is the file name the dialog starts with, empty for none.
+
+#include <QString>
+
+class QWidget;
+
+namespace platform {
+
+class FileDialogs {
+  public:
+    virtual ~FileDialogs() = default;
+    virtual QString showOpen(const QString& title, const QString& filter,
+                             const QString& startFolder, const QString& initialName) = 0;
+    virtual QString showSave(const QString& title, const QString& filter,
+                             const QString& startFolder, const QString& initialName) = 0;
+};
+
+// The platform's dialogs (QFileDialog), modal to `owner`, which must outlive this object.
+class QtFileDialogs : public FileDialogs {
+  public:
+    explicit QtFileDialogs(QWidget* owner) : m_owner(owner) {}
+    QString showOpen(const QString& title, const QString& filter, const QString& startFolder,
+                     const QString& initialName) override;
+    QString showSave(const QString& title, const QString& filter, const QString& startFolder,
+                     const QString& initialName) override;
+
+  private:
+    QWidget* m_owner;
+};
+
+}  // namespace platform

@@ -1,1 +1,0 @@
-// Settings store over QSettings.

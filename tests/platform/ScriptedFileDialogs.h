@@ -1,0 +1,49 @@
+#pragma once
+// File dialogs that answer from a script and remember how they were asked. An exhausted
+// script answers as a cancelled dialog.
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <vector>
+
+#include "platform/FileDialogs.h"
+
+struct DialogRequest {
+    bool save = false;
+    QString title;
+    QString filter;
+    QString startFolder;
+    QString initialName;
+};
+
+class ScriptedFileDialogs : public platform::FileDialogs {
+  public:
+    explicit ScriptedFileDialogs(QStringList answers = {}) { answer(answers); }
+
+    void answer(const QStringList& answers) {
+        for (const QString& path : answers) m_answers.push_back(path);
+    }
+    const std::vector<DialogRequest>& requests() const { return m_requests; }
+
+    QString showOpen(const QString& title, const QString& filter, const QString& startFolder,
+                     const QString& initialName) override {
+        return next({false, title, filter, startFolder, initialName});
+    }
+    QString showSave(const QString& title, const QString& filter, const QString& startFolder,
+                     const QString& initialName) override {
+        return next({true, title, filter, startFolder, initialName});
+    }
+
+  private:
+    QString next(DialogRequest request) {
+        m_requests.push_back(std::move(request));
+        if (m_answers.empty()) return {};
+        QString path = m_answers.front();
+        m_answers.pop_front();
+        return path;
+    }
+
+    std::deque<QString> m_answers;
+    std::vector<DialogRequest> m_requests;
+};
