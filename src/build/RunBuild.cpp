@@ -16,7 +16,7 @@ void showError(RunHost& host, const std::string& text) {
     host.ask(text, MessageIcon::Stop, MessageButtons::Ok);
 }
 
-// The sources in box order, or the outcome that ends the run before anything is locked.
+// The sources in box order; nullopt, after telling the user why, when the run cannot go on.
 std::optional<std::vector<std::string>> checkedSources(RunHost& host) {
     std::vector<std::string> sources;
     for (std::string& box : host.sourceBoxes()) {

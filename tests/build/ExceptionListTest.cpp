@@ -286,3 +286,19 @@ TEST(LoadExceptionList, UnreadableFileGetsTheMissingFileQuestion) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LoadExceptionList, OversizedFileIsTreatedAsUnreadable) {
+    TempFolder folder;
+    const std::string path =
+        folder.sized("huge.txt", static_cast<long>(build::kMaxExceptionsFileBytes) + 1);
+    CallLog log;
+    ScriptedHost host(log);
+    host.answers = {Answer::No};
+    EXPECT_FALSE(build::LoadExceptionList(host, path, BuildMode::Words));
+    EXPECT_EQ(host.messages, std::vector<std::string>{
+                                 "Не найден файл исключений.\r\rПродолжить без учета исключений?"});
+}
+
+}  // namespace
