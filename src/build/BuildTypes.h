@@ -23,10 +23,10 @@ struct RunOptions {
 // The per-mode row of values. Texts are UTF-8.
 struct ModeTexts {
     word::Unit unit;
-    std::string_view typeWord;      // "слов"
-    std::string_view header;        // "[слова]"
-    std::string_view endingHeader;  // "[предложения]"; empty: to the end of the file
-    std::string_view modeWord;      // "слова"
+    std::string_view typeWord;       // "слов"
+    std::string_view header;         // "[слова]"
+    std::string_view endingHeader;   // "[предложения]"; empty: to the end of the file
+    std::string_view modeWord;       // "слова"
     bool sorted;
 };
 

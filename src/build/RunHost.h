@@ -24,7 +24,7 @@ struct LocaleFormat {
 };
 
 class RunHost {
-  public:
+public:
     virtual ~RunHost() = default;
 
     // The inputs, read when a run starts: the source boxes in box order (empty ones included;
