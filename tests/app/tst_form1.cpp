@@ -5,7 +5,7 @@
 
 #include "app/CaptionFit.h"
 #include "app/MessageBoxes.h"
-#include "app/ModalAnswer.h"
+#include "platform/ModalAnswer.h"
 #include "app/WindowFixture.h"
 #include "platform/FilePickers.h"
 
