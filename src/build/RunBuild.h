@@ -13,6 +13,17 @@ namespace build {
 // Starts the document engine for one run; null when it cannot start.
 using StartApplication = std::function<std::unique_ptr<word::Application>()>;
 
-void RunBuild(RunHost& host, const StartApplication& startWord);
+// How a run ended. The window needs none of it (the user has seen every message); the command
+// line turns it into its exit code.
+enum class RunOutcome {
+    Done,             // the result was saved or shown
+    MissingSource,    // a source is missing, or none was given
+    Stopped,          // a No to a question, the result file not picked, or a stop answered No
+    NoDictionary,     // nothing was kept: "Словарь не создан."
+    EngineFailed,     // the engine could not start
+    ResultNotWritten  // saving or showing the result failed
+};
+
+RunOutcome RunBuild(RunHost& host, const StartApplication& startWord);
 
 }  // namespace build

@@ -1,5 +1,7 @@
 #include "word/StoryBuilder.h"
 
+#include <cstdint>
+
 namespace word {
 
 bool StoryBuilder::room(size_t n) {
@@ -54,7 +56,9 @@ void StoryBuilder::appendUtf8(std::string_view s) {
 }
 
 void StoryBuilder::closeParagraph(bool cellMark) {
-    // Marks are always written, even past the limit, so the Story stays well formed.
+    // Marks count toward the limit too, or a file of nothing but line breaks could grow the
+    // paragraph table without bound; past the limit the reader gives up on the document anyway.
+    if (!room(cellMark ? 2 : 1)) return;
     m_story.text.push_back(u'\r');
     if (cellMark) {
         m_story.cellMarkOffsets.push_back(static_cast<uint32_t>(m_story.text.size()));
@@ -75,6 +79,7 @@ void StoryBuilder::endRow() {
 }
 
 Story StoryBuilder::finish() {
+    m_limit = SIZE_MAX;  // the closing marks keep a refused Story well formed
     if (paragraphOpen()) closeParagraph(false);
     m_depth = 0;
     if (m_story.paragraphs.empty() || m_story.paragraphs.back().tableDepth > 0) {

@@ -2,7 +2,7 @@
 // Builds a Story while a reader walks a document. Every format reader maps its markup onto
 // these calls, so the Story rules (marks, table depth, the final paragraph) live in one place.
 //
-// Size: append() stops taking text once the buffer holds `limit` code units and sets
+// Size: append() and the marks stop taking text once the buffer holds `limit` code units and sets
 // overflowed(); readers report such a document as too large.
 
 #include <cstddef>
@@ -14,7 +14,7 @@ namespace word {
 
 class StoryBuilder {
 public:
-    static constexpr size_t kDefaultLimit = size_t{1} << 30;  // code units
+    static constexpr size_t kDefaultLimit = size_t{1} << 28;  // code units, marks included
 
     explicit StoryBuilder(size_t limit = kDefaultLimit) : m_limit(limit) {}
 

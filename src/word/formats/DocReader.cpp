@@ -1,7 +1,98 @@
+// Word 97-2003 and Word 6/95 binary documents: compound file -> FIB -> piece table and
+// paragraph properties -> main story.
+
+#include "word/formats/CompoundFile.h"
+#include "word/formats/DocCodePage.h"
+#include "word/formats/DocFib.h"
+#include "word/formats/DocParagraphProps.h"
+#include "word/formats/DocPieceTable.h"
+#include "word/formats/DocText.h"
 #include "word/formats/Readers.h"
 
 namespace word {
+namespace {
 
-ReadResult readDoc(std::string_view) { return ReadResult::fail(ReadFailure::NotThisFormat, "not implemented"); }
+constexpr uint16_t kIdentWord2 = 0xA5DB;
+
+ReadResult failWith(const ReadStatus& status) {
+    return ReadResult::fail(status.failure, status.detail);
+}
+
+std::string_view slice(std::string_view stream, FcLcb where) {
+    return fits(stream, where.fc, where.lcb) ? stream.substr(where.fc, where.lcb)
+                                             : std::string_view{};
+}
+
+ReadStatus readTableStream(const CompoundFile& file, const DocFib& fib, std::string& table) {
+    const char* name = fib.useTable1 ? "1Table" : "0Table";
+    ReadStatus status = file.readStream(name, table);
+    if (status.failure == ReadFailure::NotThisFormat) {
+        return ReadStatus::fail(ReadFailure::Malformed, std::string("missing ") + name + " stream");
+    }
+    return status;
+}
+
+ReadStatus readPieces(std::string_view wordDocument, std::string_view tableStream,
+                      const DocFib& fib, DocPieceTable& pieces) {
+    // Word 6/95 files saved in full keep their text in one run; Word 97 always writes a piece
+    // table, but a file without one still has its text at fcMin.
+    if ((fib.word6 && !fib.complex) || fib.clx.lcb == 0) {
+        pieces = singlePieceTable(fib.fcMin, fib.ccpText);
+        return {};
+    }
+    return parseClx(fib.word6 ? wordDocument : tableStream, fib.clx, fib.word6 && !fib.farEast,
+                    pieces);
+}
+
+}  // namespace
+
+ReadResult readDoc(std::string_view bytes) {
+    if (!CompoundFile::hasSignature(bytes)) {
+        if (readU16(bytes, 0) == kIdentWord2) {
+            return ReadResult::fail(ReadFailure::NotThisFormat,
+                                    "Word 2 documents are not supported");
+        }
+        return ReadResult::fail(ReadFailure::NotThisFormat, "not a compound file");
+    }
+    CompoundFile file;
+    ReadStatus status = file.open(bytes);
+    if (!status.ok()) return failWith(status);
+    if (file.hasStream("EncryptionInfo") && file.hasStream("EncryptedPackage")) {
+        return ReadResult::fail(ReadFailure::Encrypted, "encrypted Office Open XML package");
+    }
+    if (!file.hasStream("WordDocument")) {
+        return ReadResult::fail(ReadFailure::NotThisFormat,
+                                "compound file without a Word document");
+    }
+    std::string wordDocument;
+    status = file.readStream("WordDocument", wordDocument);
+    if (!status.ok()) return failWith(status);
+
+    DocFib fib;
+    status = parseFib(wordDocument, fib);
+    if (!status.ok()) return failWith(status);
+    if (fib.encrypted)
+        return ReadResult::fail(ReadFailure::Encrypted, "password-protected Word document");
+
+    std::string tableStream;
+    if (!fib.word6) {
+        status = readTableStream(file, fib, tableStream);
+        if (!status.ok()) return failWith(status);
+    }
+    // Word 6/95 files keep every structure in WordDocument.
+    std::string_view structures =
+        fib.word6 ? std::string_view(wordDocument) : std::string_view(tableStream);
+
+    DocPieceTable pieces;
+    status = readPieces(wordDocument, structures, fib, pieces);
+    if (!status.ok()) return failWith(status);
+
+    DocParagraphProps paragraphProps;
+    paragraphProps.load(wordDocument, slice(structures, fib.plcfBtePapx), fib.word6);
+
+    const ByteTable& eightBit =
+        fib.word6 ? word6CodePage(slice(structures, fib.sttbfFfn)) : cp1252Table();
+    return buildDocStory({wordDocument, pieces, paragraphProps, eightBit, fib.ccpText, fib.word6});
+}
 
 }  // namespace word

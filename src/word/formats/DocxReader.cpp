@@ -1,7 +1,188 @@
+// Office Open XML word-processing documents: open the zip package, find the main document part
+// through the package relationships (or the content types when those are missing), parse it and
+// map its body onto a Story.
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "word/StoryBuilder.h"
+#include "word/formats/DocxBody.h"
+#include "word/formats/PackageReaders.h"
 #include "word/formats/Readers.h"
+#include "word/formats/XmlSupport.h"
+#include "word/formats/ZipArchive.h"
 
 namespace word {
+namespace {
 
-ReadResult readDocx(std::string_view) { return ReadResult::fail(ReadFailure::NotThisFormat, "not implemented"); }
+constexpr std::array<std::string_view, 2> kOfficeDocumentRelationships = {
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument",
+    "http://purl.oclc.org/ooxml/officeDocument/relationships/officeDocument",
+};
+
+constexpr std::array<std::string_view, 4> kMainPartContentTypes = {
+    "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml",
+    "application/vnd.openxmlformats-officedocument.wordprocessingml.template.main+xml",
+    "application/vnd.ms-word.document.macroEnabled.main+xml",
+    "application/vnd.ms-word.template.macroEnabledTemplate.main+xml",
+};
+
+bool isOneOf(std::string_view value, const auto& candidates) {
+    for (std::string_view candidate : candidates) {
+        if (value == candidate) return true;
+    }
+    return false;
+}
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// A relationship target or part name (a URI relative to the package root) as a zip entry name:
+// no leading slash, "." and ".." resolved, %XX escapes decoded.
+std::string entryNameOf(std::string_view target) {
+    std::string decoded;
+    for (size_t i = 0; i < target.size(); ++i) {
+        if (target[i] == '%' && i + 2 < target.size() && hexDigit(target[i + 1]) >= 0 &&
+            hexDigit(target[i + 2]) >= 0) {
+            decoded.push_back(
+                static_cast<char>(hexDigit(target[i + 1]) * 16 + hexDigit(target[i + 2])));
+            i += 2;
+        } else {
+            decoded.push_back(target[i]);
+        }
+    }
+    std::string name;
+    size_t pos = 0;
+    while (pos <= decoded.size()) {
+        size_t slash = decoded.find('/', pos);
+        if (slash == std::string::npos) slash = decoded.size();
+        std::string_view segment = std::string_view(decoded).substr(pos, slash - pos);
+        if (segment == "..") {
+            size_t cut = name.rfind('/');
+            name.erase(cut == std::string::npos ? 0 : cut);
+        } else if (!segment.empty() && segment != ".") {
+            if (!name.empty()) name.push_back('/');
+            name.append(segment);
+        }
+        pos = slash + 1;
+    }
+    return name;
+}
+
+struct PartLookup {
+    std::optional<std::string> entry;  // the main part's zip entry, when found
+    XmlStatus status;                  // why the lookup part could not be read
+    bool partPresent = false;          // the lookup part exists in the package
+};
+
+// Reads a package part that names other parts and gives the first entry name `pick` finds in it.
+template <class Pick>
+PartLookup lookUp(const ZipArchive& archive, std::string_view partName, size_t limit, Pick pick) {
+    PartLookup lookup;
+    auto stored = archive.storedName(partName);
+    if (!stored) return lookup;
+    lookup.partPresent = true;
+    ZipPart part = archive.read(*stored, limit);
+    if (!part.ok()) {
+        lookup.status = {part.failure, part.detail};
+        return lookup;
+    }
+    pugi::xml_document doc;
+    lookup.status = parseXml(part.data, doc, {.forbidDoctype = true});
+    if (!lookup.status.ok()) return lookup;
+    for (pugi::xml_node node : doc.document_element().children()) {
+        if (node.type() != pugi::node_element) continue;
+        std::optional<std::string_view> target = pick(node);
+        if (!target) continue;
+        std::string name = entryNameOf(*target);
+        if (archive.contains(name)) {
+            lookup.entry = name;
+            return lookup;
+        }
+        if (auto other = archive.storedName(name)) {  // part names ignore case
+            lookup.entry = *other;
+            return lookup;
+        }
+    }
+    return lookup;
+}
+
+std::string_view localName(pugi::xml_node node) {
+    std::string_view name = node.name();
+    size_t colon = name.find(':');
+    return colon == std::string_view::npos ? name : name.substr(colon + 1);
+}
+
+PartLookup mainPartFromRelationships(const ZipArchive& archive, size_t limit) {
+    return lookUp(archive, "_rels/.rels", limit, [](pugi::xml_node node) {
+        std::optional<std::string_view> target;
+        if (localName(node) == "Relationship" &&
+            isOneOf(node.attribute("Type").value(), kOfficeDocumentRelationships) &&
+            std::string_view(node.attribute("TargetMode").value()) != "External") {
+            target = node.attribute("Target").value();
+        }
+        return target;
+    });
+}
+
+PartLookup mainPartFromContentTypes(const ZipArchive& archive, size_t limit) {
+    return lookUp(archive, "[Content_Types].xml", limit, [](pugi::xml_node node) {
+        std::optional<std::string_view> target;
+        if (localName(node) == "Override" &&
+            isOneOf(node.attribute("ContentType").value(), kMainPartContentTypes)) {
+            target = node.attribute("PartName").value();
+        }
+        return target;
+    });
+}
+
+ReadResult failWith(const XmlStatus& status) {
+    return ReadResult::fail(status.failure, status.detail);
+}
+
+}  // namespace
+
+ReadResult readDocx(std::string_view bytes, size_t maxPartBytes) {
+    ReadFailure failure = ReadFailure::None;
+    std::string detail;
+    std::optional<ZipArchive> archive = ZipArchive::open(bytes, &failure, &detail);
+    if (!archive) return ReadResult::fail(failure, detail);
+
+    PartLookup byRelationship = mainPartFromRelationships(*archive, maxPartBytes);
+    PartLookup main = byRelationship;
+    if (!main.entry) main = mainPartFromContentTypes(*archive, maxPartBytes);
+    if (!main.entry) {
+        if (!byRelationship.partPresent && !main.partPresent) {
+            return ReadResult::fail(ReadFailure::NotThisFormat, "zip without package parts");
+        }
+        if (!byRelationship.status.ok()) return failWith(byRelationship.status);
+        if (!main.status.ok()) return failWith(main.status);
+        return ReadResult::fail(ReadFailure::Malformed, "no main document part");
+    }
+
+    ZipPart part = archive->read(*main.entry, maxPartBytes);
+    if (!part.ok()) {
+        return ReadResult::fail(
+            part.failure == ReadFailure::NotThisFormat ? ReadFailure::Malformed : part.failure,
+            part.detail);
+    }
+    pugi::xml_document doc;
+    XmlStatus parsed = parseXml(part.data, doc, {.forbidDoctype = true});
+    if (!parsed.ok()) return failWith(parsed);
+
+    StoryBuilder story;
+    XmlStatus walked = readDocxBody(doc.document_element(), story);
+    if (!walked.ok()) return failWith(walked);
+    if (story.overflowed()) return ReadResult::fail(ReadFailure::TooLarge, "text too long");
+    return ReadResult::ok(story.finish());
+}
+
+ReadResult readDocx(std::string_view bytes) { return readDocx(bytes, kMaxPartBytes); }
 
 }  // namespace word

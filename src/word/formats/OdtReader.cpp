@@ -1,7 +1,96 @@
+// OpenDocument text: open the zip package, check its media type, refuse an encrypted content
+// part, parse content.xml and map its office:text onto a Story.
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "word/StoryBuilder.h"
+#include "word/formats/OdtBody.h"
+#include "word/formats/PackageReaders.h"
 #include "word/formats/Readers.h"
+#include "word/formats/XmlSupport.h"
+#include "word/formats/ZipArchive.h"
 
 namespace word {
+namespace {
 
-ReadResult readOdt(std::string_view) { return ReadResult::fail(ReadFailure::NotThisFormat, "not implemented"); }
+constexpr std::array<std::string_view, 5> kTextMediaTypes = {
+    "application/vnd.oasis.opendocument.text",
+    "application/vnd.oasis.opendocument.text-template",
+    "application/vnd.oasis.opendocument.text-master",
+    "application/vnd.oasis.opendocument.text-master-template",
+    "application/vnd.oasis.opendocument.text-web",
+};
+
+// A media type is a short line; anything longer is not one.
+constexpr size_t kMaxMediaTypeBytes = 256;
+
+std::string_view trimmedLine(std::string_view text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+// NotThisFormat unless the package says it is a text document, or says nothing (then the
+// content decides).
+ReadResult checkMediaType(const ZipArchive& archive) {
+    if (!archive.contains("mimetype")) return ReadResult{};
+    ZipPart mediaType = archive.read("mimetype", kMaxMediaTypeBytes);
+    if (!mediaType.ok()) return ReadResult::fail(ReadFailure::NotThisFormat, mediaType.detail);
+    std::string_view type = trimmedLine(mediaType.data);
+    for (std::string_view accepted : kTextMediaTypes) {
+        if (type == accepted) return ReadResult{};
+    }
+    return ReadResult::fail(ReadFailure::NotThisFormat, "media type " + std::string(type));
+}
+
+// An encrypted package lists the encryption of its parts in the manifest.
+bool contentEncrypted(const ZipArchive& archive, size_t limit) {
+    const std::string manifestName = "META-INF/manifest.xml";
+    if (!archive.contains(manifestName)) return false;
+    ZipPart manifest = archive.read(manifestName, limit);
+    return manifest.ok() && manifest.data.find("encryption-data") != std::string::npos;
+}
+
+}  // namespace
+
+ReadResult readOdt(std::string_view bytes, size_t maxPartBytes) {
+    ReadFailure failure = ReadFailure::None;
+    std::string detail;
+    std::optional<ZipArchive> archive = ZipArchive::open(bytes, &failure, &detail);
+    if (!archive) return ReadResult::fail(failure, detail);
+
+    ReadResult mediaType = checkMediaType(*archive);
+    if (mediaType.failure != ReadFailure::None) return mediaType;
+    const bool declared = archive->contains("mimetype");
+    if (!archive->contains("content.xml")) {
+        return ReadResult::fail(declared ? ReadFailure::Malformed : ReadFailure::NotThisFormat,
+                                "no content.xml");
+    }
+    if (contentEncrypted(*archive, maxPartBytes)) {
+        return ReadResult::fail(ReadFailure::Encrypted, "content.xml is encrypted");
+    }
+
+    ZipPart content = archive->read("content.xml", maxPartBytes);
+    if (!content.ok()) return ReadResult::fail(content.failure, content.detail);
+    pugi::xml_document doc;
+    XmlStatus parsed = parseXml(content.data, doc, {.keepAllWhitespace = true});
+    if (!parsed.ok()) return ReadResult::fail(parsed.failure, parsed.detail);
+
+    StoryBuilder story;
+    XmlStatus walked = readOdtBody(doc.document_element(), story);
+    if (!walked.ok()) {
+        // Without a media type the content is all there is to say what the package is.
+        ReadFailure why = declared ? walked.failure : ReadFailure::NotThisFormat;
+        return ReadResult::fail(why, walked.detail);
+    }
+    if (story.overflowed()) return ReadResult::fail(ReadFailure::TooLarge, "text too long");
+    return ReadResult::ok(story.finish());
+}
+
+ReadResult readOdt(std::string_view bytes) { return readOdt(bytes, kMaxPartBytes); }
 
 }  // namespace word

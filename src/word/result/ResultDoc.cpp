@@ -1,7 +1,108 @@
 #include "word/result/ResultDoc.h"
 
-namespace word {
+#include <ctime>
+#include <new>
+#include <optional>
 
-std::unique_ptr<ResultDocument> createResultDocument(Opener) { return nullptr; }
+#include "word/result/AtomicFile.h"
+#include "word/result/OoxmlWriter.h"
+#include "word/result/ParagraphSort.h"
+#include "word/result/ResultModel.h"
+#include "word/result/ShowResult.h"
+
+namespace word {
+namespace {
+
+const char* const kClosedReason = "Документ закрыт";
+const char* const kPackageReason = "Не удалось сформировать документ";
+const char* const kOpenReason = "Не найдена программа для открытия документа";
+
+std::tm localNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local;
+}
+
+class ResultDoc final : public ResultDocument {
+  public:
+    explicit ResultDoc(Opener opener) : m_opener(std::move(opener)) {
+        m_model.emplace();
+        m_model->paragraphs.emplace_back();
+    }
+
+    bool setText(std::u16string_view body) override {
+        if (!m_model) return false;
+        try {
+            ResultModel replaced;
+            replaced.paragraphs = splitParagraphs(body);
+            *m_model = std::move(replaced);
+            return true;
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+    }
+
+    bool sortParagraphs() override { return m_model && word::sortParagraphs(m_model->paragraphs); }
+
+    bool addTableAtStart() override {
+        if (!m_model) return false;
+        try {
+            return word::addTableAtStart(*m_model);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+    }
+
+    bool insertSummary(std::u16string_view summary) override {
+        if (!m_model) return false;
+        try {
+            insertBeforeFirst(m_model->hasTable ? m_model->cellParagraphs : m_model->paragraphs,
+                              summary);
+            return true;
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+    }
+
+    Status saveAs(const std::string& path) override {
+        if (!m_model) return Status::failure(kClosedReason);
+        const std::optional<std::string> package = docxPackage(*m_model);
+        if (!package) return Status::failure(kPackageReason);
+        return writeFileAtomically(path, *package);
+    }
+
+    Status show(std::string* shownPath) override {
+        if (shownPath) shownPath->clear();
+        if (!m_model) return Status::failure(kClosedReason);
+        const std::optional<std::string> package = docxPackage(*m_model);
+        if (!package) return Status::failure(kPackageReason);
+        std::string path;
+        Status written = writeShownFile(shownResultFolder(), localNow(), *package, &path);
+        if (!written) return written;
+        if (shownPath) *shownPath = path;
+        const bool opened = m_opener ? m_opener(path) : openWithDesktop(path);
+        return opened ? Status::success() : Status::failure(kOpenReason);
+    }
+
+    bool close() override {
+        m_model.reset();
+        return true;
+    }
+
+  private:
+    Opener m_opener;
+    std::optional<ResultModel> m_model;
+};
+
+}  // namespace
+
+std::unique_ptr<ResultDocument> createResultDocument(Opener opener) {
+    try {
+        return std::make_unique<ResultDoc>(std::move(opener));
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
 
 }  // namespace word

@@ -1,0 +1,65 @@
+#pragma once
+// The exceptions of one run: the body of the run's section of the exceptions file, a text in
+// which every entry stands between CR LF and CR LF.
+//
+// The file is CP1251 with CR LF line ends; a file with a UTF-8 byte-order mark, or valid UTF-8
+// holding non-ASCII bytes, is read as UTF-8, and a lone LF ends a line like CR LF.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+
+#include "build/BuildTypes.h"
+#include "build/RunHost.h"
+
+namespace build {
+
+class ExceptionList {
+public:
+    ExceptionList() = default;
+    explicit ExceptionList(std::u16string text);
+
+    const std::u16string& text() const { return m_text; }
+    bool empty() const { return m_text.empty(); }
+    // True when the text holds CR LF, `item`, CR LF one after the other. A hashed lookup of the
+    // lines of the text, so the cost does not grow with the list.
+    bool contains(std::u16string_view item) const;
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::u16string_view s) const { return std::hash<std::u16string_view>{}(s); }
+    };
+    struct Equal {
+        using is_transparent = void;
+        bool operator()(std::u16string_view a, std::u16string_view b) const { return a == b; }
+    };
+
+    std::u16string m_text;
+    // Every piece of the text that has CR LF right before and right after it.
+    std::unordered_set<std::u16string, Hash, Equal> m_entries;
+};
+
+// The file's bytes as text: encoding recognised as above, every lone LF made CR LF.
+std::u16string decodeExceptionsFile(std::string_view bytes);
+
+// The section of `mode` cut out of the decoded file text, or why there is none.
+enum class SectionProblem { None, MissingHeader, MissingEnd };
+struct SectionCut {
+    SectionProblem problem = SectionProblem::None;
+    std::u16string body;
+};
+SectionCut cutSection(std::u16string_view text, BuildMode mode);
+
+// Reads the exceptions file at `path` for `mode`. On a problem asks the user (warning icon,
+// Yes/No) whether to go on without exceptions: nullopt when the answer was No (the run stops),
+// otherwise the list, empty after a Yes. An empty path, a missing file and a file that cannot
+// be read are asked about too.
+std::optional<ExceptionList> LoadExceptionList(RunHost& host, const std::string& path,
+                                               BuildMode mode);
+
+// Larger exceptions files are treated as unreadable.
+inline constexpr size_t kMaxExceptionsFileBytes = size_t{256} << 20;
+
+}  // namespace build

@@ -1,0 +1,58 @@
+#include "cli/CliMain.h"
+
+#include "build/TextRules.h"
+#include "cli/CliOptions.h"
+#include "cli/ListingApplication.h"
+#include "cli/TerminalHost.h"
+
+namespace cli {
+
+int exitCodeOf(build::RunOutcome outcome) {
+    switch (outcome) {
+        case build::RunOutcome::Done: return 0;
+        case build::RunOutcome::NoDictionary: return 1;
+        case build::RunOutcome::MissingSource: return 2;
+        case build::RunOutcome::Stopped: return 3;
+        case build::RunOutcome::EngineFailed:
+        case build::RunOutcome::ResultNotWritten: return 4;
+    }
+    return 4;
+}
+
+int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+           bool stderrIsTerminal) {
+    const ParsedArguments parsed = parseArguments(args);
+    if (!parsed.options) {
+        err << parsed.error << "\nСправка: wordsieve-cli --help\n";
+        return 2;
+    }
+    const CliOptions& options = *parsed.options;
+    if (options.help) {
+        out << usageText();
+        return 0;
+    }
+
+    TerminalHost host(options, err, stderrIsTerminal && !options.quiet, environmentLocaleFormat());
+    ResultListing listing{out, {}};
+    const build::StartApplication start = [&listing]() -> std::unique_ptr<word::Application> {
+        std::unique_ptr<word::Application> engine = word::startApplication();
+        if (!engine) return nullptr;
+        return std::make_unique<ListingApplication>(std::move(engine), listing);
+    };
+    const build::RunOutcome outcome = build::RunBuild(host, start);
+    host.clearProgressLine();
+
+    if (!options.quiet && !listing.summary.empty()) {
+        std::string summary = build::toUtf8(listing.summary);
+        std::string lines;
+        lines.reserve(summary.size());
+        for (char c : summary) {
+            if (c != '\r') lines.push_back(c);
+        }
+        err << lines << '\n';
+    }
+    err.flush();
+    return exitCodeOf(outcome);
+}
+
+}  // namespace cli

@@ -1,0 +1,42 @@
+#pragma once
+// The engine as the command line uses it: every call goes to the real engine, except that a
+// result document to be shown is listed on a stream instead, one item per line (UTF-8), in the
+// order of the finished document. The summary the run puts into the document is kept for the
+// caller to print.
+//
+// Listing reads the finished document back: it is saved to a temporary file and read with the
+// document readers, so the lines are exactly the paragraphs of the document the run made.
+
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "word/Contract.h"
+
+namespace cli {
+
+struct ResultListing {
+    std::ostream& out;
+    std::u16string summary;  // as the run inserted it; empty when no document was written
+};
+
+class ListingApplication : public word::Application {
+public:
+    ListingApplication(std::unique_ptr<word::Application> engine, ResultListing& listing)
+        : m_engine(std::move(engine)), m_listing(listing) {}
+
+    std::unique_ptr<word::Document> open(const std::string& path) override;
+    std::unique_ptr<word::ResultDocument> addResultDocument() override;
+    bool quit() override;
+
+private:
+    std::unique_ptr<word::Application> m_engine;
+    ResultListing& m_listing;
+};
+
+// Writes the body paragraphs of the document saved at `path` (those outside tables, without
+// their marks, empty ones left out) to `out`, one per line. Fails with a reason when the file
+// cannot be read back.
+word::Status listDocumentFile(const std::string& path, std::ostream& out);
+
+}  // namespace cli

@@ -1,0 +1,141 @@
+#include "cli/TerminalHost.h"
+
+#include <langinfo.h>
+#include <locale.h>
+
+#include <csignal>
+
+namespace cli {
+namespace {
+
+volatile std::sig_atomic_t g_interrupted = 0;
+
+extern "C" void onInterrupt(int) {
+    g_interrupted = 1;
+    std::signal(SIGINT, SIG_DFL);
+}
+
+std::string withLineBreaks(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        if (c == '\r') c = '\n';
+    }
+    return out;
+}
+
+// The separator between hours and minutes in a time format such as "%H:%M:%S" or "%T".
+std::string timeSeparatorOf(std::string_view format) {
+    const size_t hours = format.find("%H");
+    if (hours == std::string_view::npos) return ":";
+    const size_t start = hours + 2;
+    const size_t next = format.find('%', start);
+    if (next == std::string_view::npos || next == start) return ":";
+    return std::string(format.substr(start, next - start));
+}
+
+}  // namespace
+
+void installInterruptHandler() { std::signal(SIGINT, onInterrupt); }
+bool interruptRequested() { return g_interrupted != 0; }
+void clearInterrupt() { g_interrupted = 0; }
+
+build::LocaleFormat environmentLocaleFormat() {
+    build::LocaleFormat format;
+    locale_t locale = newlocale(LC_NUMERIC_MASK | LC_TIME_MASK, "", static_cast<locale_t>(0));
+    if (locale == static_cast<locale_t>(0)) {
+        format.decimalSeparator = ".";
+        return format;
+    }
+    const char* radix = nl_langinfo_l(RADIXCHAR, locale);
+    format.decimalSeparator = (radix != nullptr && *radix != '\0') ? radix : ".";
+    const char* time = nl_langinfo_l(T_FMT, locale);
+    format.timeSeparator = time != nullptr ? timeSeparatorOf(time) : ":";
+    freelocale(locale);
+    return format;
+}
+
+TerminalHost::TerminalHost(const CliOptions& options, std::ostream& err, bool showProgressLine,
+                           build::LocaleFormat locale)
+    : m_options(options), m_err(err), m_progressLine(showProgressLine), m_locale(std::move(locale)) {}
+
+void TerminalHost::setStopRequested(bool value) {
+    m_stop = value;
+    if (!value) clearInterrupt();
+}
+
+void TerminalHost::setStepText(std::string_view text) {
+    m_step = text;
+    redraw(true);
+}
+
+void TerminalHost::setTypeText(std::string_view text) {
+    m_type = text;
+    redraw(false);
+}
+
+void TerminalHost::setCountersText(std::string_view text) {
+    m_counters = text;
+    redraw(false);
+}
+
+void TerminalHost::setElapsedText(std::string_view text) {
+    m_elapsed = text;
+    redraw(false);
+}
+
+void TerminalHost::setFilesText(std::string_view text) {
+    m_files = text;
+    redraw(true);
+}
+
+void TerminalHost::showProgress(int32_t end, int32_t position) {
+    if (position == -1) {
+        m_percent = -1;
+    } else if (end > 0 && position >= 0) {
+        const int64_t percent = int64_t{position} * 100 / end;
+        m_percent = static_cast<int>(percent > 100 ? 100 : percent);
+    }
+    redraw(false);
+}
+
+void TerminalHost::redraw(bool force) {
+    if (!m_progressLine) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (!force && now - m_lastDraw < std::chrono::milliseconds(100)) return;
+    m_lastDraw = now;
+    std::string line = "\r\x1b[K" + m_step;
+    if (m_percent >= 0) line += " " + std::to_string(m_percent) + "%";
+    if (!m_type.empty()) line += " | " + m_type + ": " + m_counters;
+    if (!m_files.empty()) line += " | " + m_files;
+    if (!m_elapsed.empty()) line += " | " + m_elapsed;
+    m_err << line << std::flush;
+    m_lineShown = true;
+}
+
+void TerminalHost::clearProgressLine() {
+    if (!m_lineShown) return;
+    m_err << "\r\x1b[K" << std::flush;
+    m_lineShown = false;
+}
+
+build::Answer TerminalHost::ask(std::string_view text, build::MessageIcon icon,
+                                build::MessageButtons buttons) {
+    clearProgressLine();
+    if (buttons == build::MessageButtons::Ok) {
+        m_err << withLineBreaks(text) << '\n' << std::flush;
+        redraw(true);
+        return build::Answer::Ok;
+    }
+    // Without an exceptions file the user asked for a run without exceptions: no question.
+    if (icon == build::MessageIcon::Warning && m_options.exceptionsPath.empty()) {
+        return build::Answer::Yes;
+    }
+    const build::Answer answer = m_options.yes ? build::Answer::Yes : build::Answer::No;
+    m_err << withLineBreaks(text) << '\n'
+          << (answer == build::Answer::Yes ? "Ответ: Да" : "Ответ: Нет") << '\n'
+          << std::flush;
+    redraw(true);
+    return answer;
+}
+
+}  // namespace cli

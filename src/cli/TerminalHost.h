@@ -1,0 +1,74 @@
+#pragma once
+// The run's front end on a terminal. Messages go to stderr with their CR shown as line breaks;
+// questions are answered without asking: No, or Yes with --yes (and Yes to going on without an
+// exceptions file when none was given). The labels make one progress line on stderr when it is
+// a terminal; an interrupt (Ctrl+C) requests a stop as the window's "Отмена" does.
+
+#include <chrono>
+#include <ostream>
+#include <string>
+
+#include "build/RunHost.h"
+#include "cli/CliOptions.h"
+
+namespace cli {
+
+// Installs the interrupt handler: the first Ctrl+C requests a stop, a second one ends the
+// program at once.
+void installInterruptHandler();
+bool interruptRequested();
+void clearInterrupt();
+
+// The locale's decimal and time separators, from the environment (LC_ALL, LC_NUMERIC, ...).
+build::LocaleFormat environmentLocaleFormat();
+
+class TerminalHost : public build::RunHost {
+public:
+    TerminalHost(const CliOptions& options, std::ostream& err, bool showProgressLine,
+                 build::LocaleFormat locale);
+
+    std::vector<std::string> sourceBoxes() const override { return m_options.sources; }
+    std::string exceptionsPath() const override { return m_options.exceptionsPath; }
+    build::RunOptions options() const override { return m_options.run; }
+
+    void setControlsEnabled(bool) override {}
+    bool stopRequested() const override { return m_stop || interruptRequested(); }
+    void setStopRequested(bool value) override;
+    void setRunning(bool) override {}
+
+    void setStepText(std::string_view text) override;
+    void setTypeText(std::string_view text) override;
+    void setCountersText(std::string_view text) override;
+    void setElapsedText(std::string_view text) override;
+    void setFilesText(std::string_view text) override;
+    void showProgress(int32_t end, int32_t position) override;
+
+    build::Answer ask(std::string_view text, build::MessageIcon icon,
+                      build::MessageButtons buttons) override;
+    std::optional<std::string> pickResultFile() override { return m_options.outputPath; }
+    void processEvents() override {}
+
+    std::chrono::system_clock::time_point now() const override {
+        return std::chrono::system_clock::now();
+    }
+    build::LocaleFormat localeFormat() const override { return m_locale; }
+
+    // Clears the progress line so that what follows starts on a clean line.
+    void clearProgressLine();
+
+private:
+    void redraw(bool force);
+
+    CliOptions m_options;
+    std::ostream& m_err;
+    bool m_progressLine;
+    build::LocaleFormat m_locale;
+    bool m_stop = false;
+
+    std::string m_step, m_type, m_counters, m_elapsed, m_files;
+    int m_percent = -1;
+    bool m_lineShown = false;
+    std::chrono::steady_clock::time_point m_lastDraw{};
+};
+
+}  // namespace cli

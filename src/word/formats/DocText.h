@@ -1,0 +1,31 @@
+#pragma once
+// Walks the main story of a Word binary document piece by piece and maps it onto a Story:
+// paragraph, cell and row marks with table depth, field results without field codes, and the
+// special characters the engine keeps. Text after the main story (notes, headers, comments,
+// text boxes) is never read.
+//
+// A piece whose bytes lie outside WordDocument makes the document Malformed; a Story over the
+// builder's limit makes it TooLarge.
+
+#include <cstdint>
+#include <string_view>
+
+#include "word/formats/DocCodePage.h"
+#include "word/formats/DocParagraphProps.h"
+#include "word/formats/DocPieceTable.h"
+#include "word/formats/ReadResult.h"
+
+namespace word {
+
+struct DocTextSource {
+    std::string_view wordDocument;
+    const DocPieceTable& pieces;
+    const DocParagraphProps& paragraphProps;
+    const ByteTable& eightBit;  // code page of 8-bit pieces
+    uint32_t ccpText = 0;
+    bool word6 = false;
+};
+
+ReadResult buildDocStory(const DocTextSource& source);
+
+}  // namespace word

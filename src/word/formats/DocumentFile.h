@@ -1,0 +1,41 @@
+#pragma once
+// readDocumentFile with its office-suite fallback made explicit, so callers (and tests) can
+// choose the converter or do without one.
+//
+// Failures: not a regular file -> NotFound; over kMaxDocumentFileBytes -> TooLarge; a read
+// error -> Unreadable; an empty file -> Malformed. Otherwise the reader picked by the content
+// decides; only when it answers NotThisFormat is the converter tried, and when that fails too
+// the reader's own answer comes back.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "word/formats/OfficeConvert.h"
+#include "word/formats/ReadResult.h"
+
+namespace word {
+
+ReadResult readDocumentFile(const std::string& path,
+                            const std::optional<OfficeConverter>& fallback);
+
+// The whole content of a regular file. failure is None, NotFound (missing or not a regular
+// file), TooLarge (over kMaxDocumentFileBytes) or Unreadable.
+struct FileBytes {
+    ReadFailure failure = ReadFailure::None;
+    std::string bytes;
+    std::string detail;
+};
+FileBytes readFileBytes(const std::string& path);
+
+enum class DocumentKind { OfficeOpenXml, OpenDocument, CompoundFile, Rtf, Text };
+
+// What the bytes are, by their signature: a zip with an OpenDocument text "mimetype" entry, any
+// other zip, a compound file, "{\rtf" after an optional byte-order mark and white space, or
+// (everything else) text.
+DocumentKind detectDocumentKind(std::string_view bytes);
+
+// Reads the bytes with the reader for their kind.
+ReadResult readDocumentBytes(std::string_view bytes);
+
+}  // namespace word

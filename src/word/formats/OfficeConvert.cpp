@@ -1,0 +1,223 @@
+#include "word/formats/OfficeConvert.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string_view>
+#include <vector>
+
+#include "word/formats/DocumentFile.h"
+
+extern char** environ;
+
+namespace word {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A folder of our own under the system's temporary folder, removed with everything in it when
+// the object goes. remove_all deletes symbolic links themselves, never what they point to.
+class PrivateFolder {
+  public:
+    PrivateFolder() {
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern = (base && *base) ? base : "/tmp";
+        pattern += "/wordsieve-convert-XXXXXX";
+        std::vector<char> buffer(pattern.begin(), pattern.end());
+        buffer.push_back('\0');
+        if (mkdtemp(buffer.data())) m_path = buffer.data();  // mkdtemp makes it 0700
+    }
+    ~PrivateFolder() {
+        if (m_path.empty()) return;
+        std::error_code ignored;  // nothing more can be done about a folder that stays
+        fs::remove_all(m_path, ignored);
+    }
+    PrivateFolder(const PrivateFolder&) = delete;
+    PrivateFolder& operator=(const PrivateFolder&) = delete;
+
+    bool made() const { return !m_path.empty(); }
+    const std::string& path() const { return m_path; }
+
+  private:
+    std::string m_path;
+};
+
+// file:// URL of an absolute path, with everything but unreserved characters and "/" escaped.
+std::string fileUrl(std::string_view path) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string url = "file://";
+    for (const char c : path) {
+        const auto b = static_cast<unsigned char>(c);
+        const bool plain = (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') ||
+                           (b >= '0' && b <= '9') || c == '/' || c == '-' || c == '_' || c == '.' ||
+                           c == '~';
+        if (plain) {
+            url.push_back(c);
+        } else {
+            url.push_back('%');
+            url.push_back(kHex[b >> 4]);
+            url.push_back(kHex[b & 0xF]);
+        }
+    }
+    return url;
+}
+
+class SpawnSettings {
+  public:
+    SpawnSettings() {
+        m_ok = posix_spawn_file_actions_init(&m_actions) == 0;
+        m_ok = posix_spawnattr_init(&m_attributes) == 0 && m_ok;
+        if (!m_ok) return;
+        for (int fd : {0, 1, 2}) {
+            m_ok = m_ok && posix_spawn_file_actions_addopen(&m_actions, fd, "/dev/null",
+                                                            fd == 0 ? O_RDONLY : O_WRONLY, 0) == 0;
+        }
+        // Its own process group, so a time-out can end the suite with all its helpers.
+        sigset_t none;
+        sigemptyset(&none);
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        sigaddset(&defaults, SIGPIPE);
+        m_ok =
+            m_ok && posix_spawnattr_setpgroup(&m_attributes, 0) == 0 &&
+            posix_spawnattr_setsigmask(&m_attributes, &none) == 0 &&
+            posix_spawnattr_setsigdefault(&m_attributes, &defaults) == 0 &&
+            posix_spawnattr_setflags(&m_attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK |
+                                                        POSIX_SPAWN_SETSIGDEF) == 0;
+    }
+    ~SpawnSettings() {
+        posix_spawn_file_actions_destroy(&m_actions);
+        posix_spawnattr_destroy(&m_attributes);
+    }
+    SpawnSettings(const SpawnSettings&) = delete;
+    SpawnSettings& operator=(const SpawnSettings&) = delete;
+
+    bool ok() const { return m_ok; }
+    const posix_spawn_file_actions_t* actions() const { return &m_actions; }
+    const posix_spawnattr_t* attributes() const { return &m_attributes; }
+
+  private:
+    posix_spawn_file_actions_t m_actions;
+    posix_spawnattr_t m_attributes;
+    bool m_ok = false;
+};
+
+enum class RunOutcome { Finished, TimedOut, NotStarted };
+
+RunOutcome runWithTimeLimit(const std::vector<std::string>& arguments,
+                            std::chrono::milliseconds timeLimit) {
+    SpawnSettings settings;
+    if (!settings.ok()) return RunOutcome::NotStarted;
+    std::vector<char*> argv;
+    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], settings.actions(), settings.attributes(), argv.data(),
+                     environ) != 0) {
+        return RunOutcome::NotStarted;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + timeLimit;
+    while (true) {
+        int status = 0;
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid || (done < 0 && errno != EINTR)) return RunOutcome::Finished;
+        if (std::chrono::steady_clock::now() >= deadline) break;
+        const timespec pause{0, 20'000'000};
+        nanosleep(&pause, nullptr);
+    }
+    // The leader is not reaped yet, so its group id cannot have been reused.
+    kill(-pid, SIGKILL);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return RunOutcome::TimedOut;
+}
+
+// The first regular .docx file in `folder`, or "" when there is none.
+std::string producedDocx(const std::string& folder) {
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const fs::file_status status = it->symlink_status(error);
+        if (error) break;
+        if (fs::is_regular_file(status) && it->path().extension() == ".docx") {
+            return it->path().string();
+        }
+    }
+    return {};
+}
+
+ConvertedDocument failed(std::string why) { return {false, {}, std::move(why)}; }
+
+}  // namespace
+
+std::optional<std::string> findOfficeProgram() {
+    const char* path = std::getenv("PATH");
+    if (!path) return std::nullopt;
+    std::string_view rest = path;
+    while (true) {
+        const size_t colon = rest.find(':');
+        const std::string_view dir = rest.substr(0, colon);
+        if (!dir.empty()) {
+            std::string candidate = std::string(dir) + "/soffice";
+            struct stat info {};
+            if (stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+                access(candidate.c_str(), X_OK) == 0) {
+                return candidate;
+            }
+        }
+        if (colon == std::string_view::npos) break;
+        rest.remove_prefix(colon + 1);
+    }
+    return std::nullopt;
+}
+
+ConvertedDocument convertToDocx(const std::string& path, const OfficeConverter& converter) {
+    if (converter.program.empty()) return failed("no office suite");
+    std::error_code error;
+    // An absolute path starts with "/", so the suite cannot take a name like "-x" for an option.
+    const std::string input = fs::absolute(path, error).string();
+    if (error || input.empty()) return failed("cannot make the path absolute");
+
+    PrivateFolder folder;
+    if (!folder.made()) return failed("cannot make a temporary folder");
+    const std::string outDir = folder.path() + "/out";
+    if (mkdir(outDir.c_str(), 0700) != 0) return failed("cannot make a temporary folder");
+
+    const std::vector<std::string> arguments = {
+        converter.program,
+        "--headless",
+        "--norestore",
+        "-env:UserInstallation=" + fileUrl(folder.path() + "/profile"),
+        "--convert-to",
+        "docx",
+        "--outdir",
+        outDir,
+        input,
+    };
+    switch (runWithTimeLimit(arguments, converter.timeLimit)) {
+        case RunOutcome::NotStarted:
+            return failed("the office suite did not start");
+        case RunOutcome::TimedOut:
+            return failed("the office suite timed out");
+        case RunOutcome::Finished:
+            break;
+    }
+    const std::string produced = producedDocx(outDir);
+    if (produced.empty()) return failed("the office suite produced no .docx");
+    FileBytes file = readFileBytes(produced);
+    if (file.failure != ReadFailure::None) return failed("cannot read the converted file");
+    return {true, std::move(file.bytes), {}};
+}
+
+}  // namespace word

@@ -1,0 +1,33 @@
+#pragma once
+// Conversion of a document no reader understands into .docx by an installed office suite,
+// run headless in a private temporary folder (mode 0700) that is removed, without following
+// symbolic links, before the call returns.
+//
+// The suite runs from an argument vector (no shell) in its own process group with a private
+// profile; when it outlives the time limit the whole group is killed. Nothing throws.
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+namespace word {
+
+struct OfficeConverter {
+    std::string program;  // the suite's command; a bare name is looked up on PATH
+    std::chrono::milliseconds timeLimit{60'000};
+};
+
+struct ConvertedDocument {
+    bool ok = false;
+    std::string bytes;   // the .docx when ok
+    std::string detail;  // why not, when not ok (English)
+};
+
+// The suite's command found on PATH ("soffice"), or nothing when it is not installed.
+std::optional<std::string> findOfficeProgram();
+
+// Converts the file at `path` (which may be relative and may start with "-") to .docx and
+// returns the bytes of the result, at most kMaxDocumentFileBytes.
+ConvertedDocument convertToDocx(const std::string& path, const OfficeConverter& converter);
+
+}  // namespace word

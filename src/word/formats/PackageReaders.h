@@ -1,0 +1,15 @@
+#pragma once
+// The readers of zip-packaged documents with an explicit cap on the inflated size of any one
+// part (readDocx/readOdt in Readers.h use kMaxPartBytes). Same results as those readers.
+
+#include <cstddef>
+#include <string_view>
+
+#include "word/formats/ReadResult.h"
+
+namespace word {
+
+ReadResult readDocx(std::string_view bytes, size_t maxPartBytes);
+ReadResult readOdt(std::string_view bytes, size_t maxPartBytes);
+
+}  // namespace word

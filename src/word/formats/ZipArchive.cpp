@@ -1,0 +1,132 @@
+#include "word/formats/ZipArchive.h"
+
+#include <zip.h>
+
+#include <new>
+
+namespace word {
+namespace {
+
+struct SourceFree {
+    void operator()(zip_source_t* source) const { zip_source_free(source); }
+};
+struct FileClose {
+    void operator()(zip_file_t* file) const { zip_fclose(file); }
+};
+struct ErrorFini {
+    zip_error_t error;
+    ErrorFini() { zip_error_init(&error); }
+    ~ErrorFini() { zip_error_fini(&error); }
+    ErrorFini(const ErrorFini&) = delete;
+    ErrorFini& operator=(const ErrorFini&) = delete;
+};
+
+constexpr std::string_view kLocalHeader{"PK\x03\x04", 4};
+constexpr std::string_view kEndOfDirectory{"PK\x05\x06", 4};
+// The end-of-directory record (22 bytes) may be followed by a comment of up to 65535 bytes.
+constexpr size_t kEndRecordSearch = 22 + 65535;
+
+// Whether a whole end-of-directory record is there; a zip cut short has none.
+bool hasEndOfDirectory(std::string_view bytes) {
+    if (bytes.size() < 22) return false;
+    size_t from = bytes.size() > kEndRecordSearch ? bytes.size() - kEndRecordSearch : 0;
+    size_t at = bytes.rfind(kEndOfDirectory, bytes.size() - 22);
+    return at != std::string_view::npos && at >= from;
+}
+
+}  // namespace
+
+void ZipArchive::Closer::operator()(zip* archive) const { zip_discard(archive); }
+
+ZipArchive::~ZipArchive() = default;
+
+std::optional<ZipArchive> ZipArchive::open(std::string_view bytes, ReadFailure* failure,
+                                           std::string* detail) {
+    auto fail = [&](ReadFailure f, std::string why) -> std::optional<ZipArchive> {
+        *failure = f;
+        *detail = std::move(why);
+        return std::nullopt;
+    };
+    if (!bytes.starts_with(kLocalHeader) && !bytes.starts_with(kEndOfDirectory)) {
+        return fail(ReadFailure::NotThisFormat, "not a zip archive");
+    }
+    ErrorFini error;
+    std::unique_ptr<zip_source_t, SourceFree> source(
+        zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error.error));
+    if (!source) return fail(ReadFailure::Unreadable, zip_error_strerror(&error.error));
+    zip_t* archive = zip_open_from_source(source.get(), ZIP_RDONLY, &error.error);
+    if (archive == nullptr) {
+        std::string why = zip_error_strerror(&error.error);
+        if (!hasEndOfDirectory(bytes)) return fail(ReadFailure::Truncated, "zip cut short: " + why);
+        return fail(ReadFailure::Malformed, "damaged zip: " + why);
+    }
+    source.release();  // the archive owns it now
+    *failure = ReadFailure::None;
+    return ZipArchive(std::unique_ptr<zip, Closer>(archive));
+}
+
+std::optional<unsigned long long> ZipArchive::locate(std::string_view name, bool ignoreCase) const {
+    std::string key(name);
+    zip_flags_t flags = ZIP_FL_ENC_GUESS | (ignoreCase ? ZIP_FL_NOCASE : 0);
+    zip_int64_t index = zip_name_locate(m_archive.get(), key.c_str(), flags);
+    if (index < 0) return std::nullopt;
+    return static_cast<unsigned long long>(index);
+}
+
+bool ZipArchive::contains(std::string_view name, bool ignoreCase) const {
+    return locate(name, ignoreCase).has_value();
+}
+
+std::optional<std::string> ZipArchive::storedName(std::string_view name) const {
+    auto index = locate(name, true);
+    if (!index) return std::nullopt;
+    const char* stored = zip_get_name(m_archive.get(), *index, ZIP_FL_ENC_GUESS);
+    if (stored == nullptr) return std::nullopt;
+    return std::string(stored);
+}
+
+ZipPart ZipArchive::read(std::string_view name, size_t limit) const {
+    auto fail = [&](ReadFailure f, std::string why) {
+        return ZipPart{f, {}, std::string(name) + ": " + std::move(why)};
+    };
+    auto index = locate(name, false);
+    if (!index) return fail(ReadFailure::NotThisFormat, "no such part");
+
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(m_archive.get(), *index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE)) {
+        return fail(ReadFailure::Malformed, "no size in the directory");
+    }
+    if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE) {
+        return fail(ReadFailure::Encrypted, "encrypted entry");
+    }
+    if (stat.size > limit) {
+        return fail(ReadFailure::TooLarge, "inflates to " + std::to_string(stat.size) + " bytes");
+    }
+
+    std::unique_ptr<zip_file_t, FileClose> file(zip_fopen_index(m_archive.get(), *index, 0));
+    if (!file) {
+        return fail(ReadFailure::Malformed, zip_strerror(m_archive.get()));
+    }
+    ZipPart part;
+    try {
+        part.data.resize(static_cast<size_t>(stat.size));
+    } catch (const std::bad_alloc&) {
+        return fail(ReadFailure::TooLarge, "no memory for " + std::to_string(stat.size) + " bytes");
+    }
+    size_t filled = 0;
+    while (filled < part.data.size()) {
+        zip_int64_t n = zip_fread(file.get(), part.data.data() + filled, part.data.size() - filled);
+        if (n < 0) return fail(ReadFailure::Malformed, zip_file_strerror(file.get()));
+        if (n == 0) return fail(ReadFailure::Malformed, "data shorter than declared");
+        filled += static_cast<size_t>(n);
+    }
+    // One byte more must hit the end: anything else means the header understates the size.
+    char extra;
+    zip_int64_t n = zip_fread(file.get(), &extra, 1);
+    if (n < 0) return fail(ReadFailure::Malformed, zip_file_strerror(file.get()));
+    if (n > 0) return fail(ReadFailure::Malformed, "data longer than declared");
+    return part;
+}
+
+}  // namespace word

@@ -1,0 +1,240 @@
+#include "word/result/OoxmlWriter.h"
+
+#include <zip.h>
+
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <string_view>
+#include <vector>
+
+#include "word/result/OoxmlParts.h"
+
+namespace word {
+namespace {
+
+void appendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// The element a control character stands for inside a run; null when it is left out.
+const char* controlElement(char16_t c) {
+    switch (c) {
+        case 9:
+            return "<w:tab/>";
+        case 11:
+            return "<w:br/>";
+        case 12:
+            return "<w:br w:type=\"page\"/>";
+        case 14:
+            return "<w:br w:type=\"column\"/>";
+        case 30:
+            return "<w:noBreakHyphen/>";
+        case 31:
+            return "<w:softHyphen/>";
+        default:
+            return nullptr;
+    }
+}
+
+bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// Writes the content of one run: text in w:t elements, split where a control element stands.
+class RunContent {
+  public:
+    explicit RunContent(std::string& out) : m_out(out) {}
+    ~RunContent() { closeText(); }
+
+    void add(std::u16string_view text) {
+        for (size_t i = 0; i < text.size(); ++i) {
+            const char16_t c = text[i];
+            if (c < 0x20) {
+                if (const char* element = controlElement(c)) {
+                    closeText();
+                    m_out += element;
+                }
+            } else if (isHighSurrogate(c)) {
+                if (i + 1 < text.size() && isLowSurrogate(text[i + 1])) {
+                    openText();
+                    appendUtf8(m_out, 0x10000 + ((char32_t(c) - 0xD800) << 10) +
+                                          (char32_t(text[i + 1]) - 0xDC00));
+                    ++i;
+                }
+            } else if (isLowSurrogate(c) || c == 0xFFFE || c == 0xFFFF) {
+                continue;
+            } else {
+                openText();
+                appendEscaped(c);
+            }
+        }
+    }
+
+  private:
+    void appendEscaped(char16_t c) {
+        switch (c) {
+            case u'&':
+                m_out += "&amp;";
+                break;
+            case u'<':
+                m_out += "&lt;";
+                break;
+            case u'>':
+                m_out += "&gt;";
+                break;
+            default:
+                appendUtf8(m_out, c);
+        }
+    }
+    void openText() {
+        if (m_inText) return;
+        m_out += "<w:t xml:space=\"preserve\">";
+        m_inText = true;
+    }
+    void closeText() {
+        if (!m_inText) return;
+        m_out += "</w:t>";
+        m_inText = false;
+    }
+
+    std::string& m_out;
+    bool m_inText = false;
+};
+
+void appendParagraph(std::string& out, std::u16string_view text) {
+    if (text.empty()) {
+        out += "<w:p/>";
+        return;
+    }
+    out += "<w:p><w:r>";
+    { RunContent(out).add(text); }
+    out += "</w:r></w:p>";
+}
+
+void appendParagraphs(std::string& out, const std::vector<std::u16string>& paragraphs) {
+    for (const std::u16string& text : paragraphs) appendParagraph(out, text);
+}
+
+void appendTable(std::string& out, const std::vector<std::u16string>& cellParagraphs) {
+    out += kTableStart;
+    appendParagraphs(out, cellParagraphs);
+    if (cellParagraphs.empty()) out += "<w:p/>";  // a cell must hold a paragraph
+    out += kTableEnd;
+}
+
+size_t estimatedSize(const ResultModel& model) {
+    size_t size = 4096;
+    for (const auto* list : {&model.cellParagraphs, &model.paragraphs}) {
+        for (const std::u16string& text : *list) size += 48 + text.size() * 2;
+    }
+    return size;
+}
+
+struct ZipDiscard {
+    void operator()(zip_t* archive) const { zip_discard(archive); }
+};
+struct ZipSourceFree {
+    void operator()(zip_source_t* source) const { zip_source_free(source); }
+};
+using ZipSourcePtr = std::unique_ptr<zip_source_t, ZipSourceFree>;
+
+struct Part {
+    const char* name;
+    std::string_view bytes;
+};
+
+bool addPart(zip_t* archive, const Part& part) {
+    zip_source_t* source = zip_source_buffer(archive, part.bytes.data(), part.bytes.size(), 0);
+    if (!source) return false;
+    const zip_int64_t index = zip_file_add(archive, part.name, source, ZIP_FL_ENC_UTF_8);
+    if (index < 0) {
+        zip_source_free(source);
+        return false;
+    }
+    return zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0) ==
+           0;
+}
+
+std::optional<std::string> readWhole(zip_source_t* source) {
+    if (zip_source_open(source) < 0) return std::nullopt;
+    std::optional<std::string> bytes;
+    if (zip_source_seek(source, 0, SEEK_END) == 0) {
+        const zip_int64_t size = zip_source_tell(source);
+        if (size >= 0 && zip_source_seek(source, 0, SEEK_SET) == 0) {
+            std::string buffer(static_cast<size_t>(size), '\0');
+            if (zip_source_read(source, buffer.data(), static_cast<zip_uint64_t>(size)) == size) {
+                bytes = std::move(buffer);
+            }
+        }
+    }
+    zip_source_close(source);
+    return bytes;
+}
+
+// Zips `parts` into memory. The parts' bytes must live until this returns.
+std::optional<std::string> zipInMemory(const std::vector<Part>& parts) {
+    zip_error_t error;
+    zip_error_init(&error);
+    ZipSourcePtr target(zip_source_buffer_create(nullptr, 0, 0, &error));
+    zip_error_fini(&error);
+    if (!target) return std::nullopt;
+    zip_error_init(&error);
+    std::unique_ptr<zip_t, ZipDiscard> archive(
+        zip_open_from_source(target.get(), ZIP_TRUNCATE, &error));
+    zip_error_fini(&error);
+    if (!archive) return std::nullopt;
+    // The archive now holds one reference to the target; keep ours to read the result.
+    zip_source_keep(target.get());
+    for (const Part& part : parts) {
+        if (!addPart(archive.get(), part)) return std::nullopt;
+    }
+    if (zip_close(archive.get()) != 0) return std::nullopt;
+    archive.release();  // zip_close freed it
+    return readWhole(target.get());
+}
+
+}  // namespace
+
+std::string documentXml(const ResultModel& model) {
+    std::string out;
+    out.reserve(estimatedSize(model));
+    out += kDocumentStart;
+    if (model.hasTable) appendTable(out, model.cellParagraphs);
+    appendParagraphs(out, model.paragraphs);
+    // The body must end with a paragraph, also when the table took over the only one.
+    if (model.paragraphs.empty()) out += "<w:p/>";
+    out += kDocumentEnd;
+    return out;
+}
+
+std::optional<std::string> docxPackage(const ResultModel& model) {
+    try {
+        const std::string document = documentXml(model);
+        return zipInMemory({
+            {"[Content_Types].xml", kContentTypes},
+            {"_rels/.rels", kPackageRelationships},
+            {"word/document.xml", document},
+            {"word/_rels/document.xml.rels", kDocumentRelationships},
+            {"word/styles.xml", kStyles},
+            {"docProps/core.xml", kCoreProperties},
+        });
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace word

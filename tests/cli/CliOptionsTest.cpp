@@ -1,0 +1,176 @@
+// The command line's arguments and the terminal host's answers, without running a build.
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <sstream>
+
+#include "cli/CliMain.h"
+#include "cli/CliOptions.h"
+#include "cli/TerminalHost.h"
+
+namespace {
+
+struct ArgsCase {
+    const char* name;
+    std::vector<std::string> args;
+    bool ok;
+    std::function<void(const cli::CliOptions&)> check;
+};
+
+class Arguments : public ::testing::TestWithParam<ArgsCase> {};
+
+TEST_P(Arguments, Parse) {
+    const ArgsCase& c = GetParam();
+    const cli::ParsedArguments parsed = cli::parseArguments(c.args);
+    ASSERT_EQ(parsed.options.has_value(), c.ok) << parsed.error;
+    if (c.ok) {
+        c.check(*parsed.options);
+    } else {
+        EXPECT_FALSE(parsed.error.empty());
+    }
+}
+
+using build::BuildMode;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, Arguments,
+    ::testing::Values(
+        ArgsCase{"Defaults", {"a.docx"}, true,
+                 [](const cli::CliOptions& o) {
+                     EXPECT_EQ(o.sources, std::vector<std::string>{"a.docx"});
+                     EXPECT_EQ(o.run.mode, BuildMode::Words);
+                     EXPECT_TRUE(o.run.chkReg);
+                     EXPECT_FALSE(o.run.chkExc || o.run.chkTbl || o.run.chkNum || o.run.chkNoResult);
+                     EXPECT_TRUE(o.exceptionsPath.empty());
+                     EXPECT_FALSE(o.yes || o.quiet);
+                 }},
+        ArgsCase{"Everything",
+                 {"-m", "words", "-e", "exc.txt", "-y", "--ignore-exceptions", "--skip-tables",
+                  "--skip-numbers", "--case-sensitive", "-o", "out.docx", "-q", "a", "b", "c", "d",
+                  "e", "f"},
+                 true,
+                 [](const cli::CliOptions& o) {
+                     EXPECT_EQ(o.sources.size(), 6u);
+                     EXPECT_EQ(o.exceptionsPath, "exc.txt");
+                     EXPECT_EQ(o.outputPath, "out.docx");
+                     EXPECT_TRUE(o.run.chkExc && o.run.chkTbl && o.run.chkNum && o.run.chkNoResult);
+                     EXPECT_FALSE(o.run.chkReg);
+                     EXPECT_TRUE(o.yes && o.quiet);
+                 }},
+        ArgsCase{"LongFormsWithEquals", {"--mode=paragraphs", "--exceptions=x.txt", "--output=r.docx", "s"},
+                 true,
+                 [](const cli::CliOptions& o) {
+                     EXPECT_EQ(o.run.mode, BuildMode::Paragraphs);
+                     EXPECT_EQ(o.exceptionsPath, "x.txt");
+                     EXPECT_EQ(o.outputPath, "r.docx");
+                 }},
+        ArgsCase{"DoubleDashEndsOptions", {"--", "-strange-name.docx"}, true,
+                 [](const cli::CliOptions& o) {
+                     EXPECT_EQ(o.sources, std::vector<std::string>{"-strange-name.docx"});
+                 }},
+        ArgsCase{"UnknownOptionAfterHelp", {"--help", "--bogus"}, false, {}},
+        ArgsCase{"Help", {"-h"}, true, [](const cli::CliOptions& o) { EXPECT_TRUE(o.help); }},
+        ArgsCase{"UnknownOption", {"--fast", "a"}, false, {}},
+        ArgsCase{"UnknownMode", {"-m", "letters", "a"}, false, {}},
+        ArgsCase{"ModeWithoutValue", {"a", "-m"}, false, {}},
+        ArgsCase{"OutputWithoutValue", {"a", "-o"}, false, {}},
+        ArgsCase{"FlagWithValue", {"--yes=no", "a"}, false, {}},
+        ArgsCase{"NumbersOnlyInWordsMode", {"-m", "sentences", "--skip-numbers", "a"}, false, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ExitCodes, OnePerOutcome) {
+    EXPECT_EQ(cli::exitCodeOf(build::RunOutcome::Done), 0);
+    EXPECT_EQ(cli::exitCodeOf(build::RunOutcome::NoDictionary), 1);
+    EXPECT_EQ(cli::exitCodeOf(build::RunOutcome::MissingSource), 2);
+    EXPECT_EQ(cli::exitCodeOf(build::RunOutcome::Stopped), 3);
+    EXPECT_EQ(cli::exitCodeOf(build::RunOutcome::ResultNotWritten), 4);
+    EXPECT_EQ(cli::exitCodeOf(build::RunOutcome::EngineFailed), 4);
+}
+
+struct AnswerCase {
+    const char* name;
+    bool yes;
+    std::string exceptionsPath;
+    build::MessageIcon icon;
+    build::Answer answer;
+    bool printed;
+};
+
+class TerminalAnswers : public ::testing::TestWithParam<AnswerCase> {};
+
+TEST_P(TerminalAnswers, AnswersWithoutAsking) {
+    const AnswerCase& c = GetParam();
+    cli::CliOptions options;
+    options.yes = c.yes;
+    options.exceptionsPath = c.exceptionsPath;
+    std::ostringstream err;
+    cli::TerminalHost host(options, err, false, {});
+    EXPECT_EQ(host.ask("Вопрос.\r\rДальше?", c.icon, build::MessageButtons::YesNo), c.answer);
+    if (c.printed) {
+        EXPECT_EQ(err.str(), std::string("Вопрос.\n\nДальше?\n") +
+                                 (c.answer == build::Answer::Yes ? "Ответ: Да\n" : "Ответ: Нет\n"));
+    } else {
+        EXPECT_EQ(err.str(), "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, TerminalAnswers,
+    ::testing::Values(
+        AnswerCase{"NoByDefault", false, "e.txt", build::MessageIcon::Warning, build::Answer::No, true},
+        AnswerCase{"YesWithYes", true, "e.txt", build::MessageIcon::Warning, build::Answer::Yes, true},
+        AnswerCase{"StopDialogueNo", false, "e.txt", build::MessageIcon::Question, build::Answer::No, true},
+        AnswerCase{"StopDialogueYes", true, "e.txt", build::MessageIcon::Question, build::Answer::Yes, true},
+        AnswerCase{"NoExceptionsFileGiven", false, "", build::MessageIcon::Warning, build::Answer::Yes,
+                   false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TerminalHost, MessagesShowCrAsLineBreaks) {
+    cli::CliOptions options;
+    std::ostringstream err;
+    cli::TerminalHost host(options, err, false, {});
+    EXPECT_EQ(host.ask("Не найден файл источник \r/tmp/x.docx", build::MessageIcon::Stop,
+                       build::MessageButtons::Ok),
+              build::Answer::Ok);
+    EXPECT_EQ(err.str(), "Не найден файл источник \n/tmp/x.docx\n");
+}
+
+TEST(TerminalHost, ProgressLineOnlyWhenAsked) {
+    cli::CliOptions options;
+    std::ostringstream quiet, shown;
+    cli::TerminalHost off(options, quiet, false, {});
+    cli::TerminalHost on(options, shown, true, {});
+    for (build::RunHost* host : {static_cast<build::RunHost*>(&off), static_cast<build::RunHost*>(&on)}) {
+        host->setStepText("Файл: a.docx");
+        host->setFilesText("Обработано 0 из 1 файлов");
+    }
+    EXPECT_EQ(quiet.str(), "");
+    EXPECT_NE(shown.str().find("Файл: a.docx"), std::string::npos);
+    EXPECT_NE(shown.str().find("Обработано 0 из 1 файлов"), std::string::npos);
+}
+
+TEST(TerminalHost, InterruptIsAStopRequest) {
+    cli::CliOptions options;
+    std::ostringstream err;
+    cli::TerminalHost host(options, err, false, {});
+    EXPECT_FALSE(host.stopRequested());
+    cli::installInterruptHandler();
+    std::raise(SIGINT);
+    EXPECT_TRUE(host.stopRequested());
+    host.setStopRequested(false);
+    EXPECT_FALSE(host.stopRequested());
+}
+
+TEST(CliMain, HelpAndBadArguments) {
+    std::ostringstream out, err;
+    EXPECT_EQ(cli::runCli({"--help"}, out, err, false), 0);
+    EXPECT_NE(out.str().find("Использование: wordsieve-cli"), std::string::npos);
+    std::ostringstream out2, err2;
+    EXPECT_EQ(cli::runCli({"--no-such-option", "a"}, out2, err2, false), 2);
+    EXPECT_NE(err2.str().find("Неизвестный параметр: --no-such-option"), std::string::npos);
+    EXPECT_EQ(out2.str(), "");
+}
+
+}  // namespace

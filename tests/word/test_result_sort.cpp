@@ -1,0 +1,86 @@
+// The dictionary order of the result's paragraphs.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "word/result/ParagraphSort.h"
+
+namespace word {
+namespace {
+
+using Paragraphs = std::vector<std::u16string>;
+
+struct SortCase {
+    const char* name;
+    Paragraphs given;
+    Paragraphs sorted;
+};
+
+void PrintTo(const SortCase& c, std::ostream* os) { *os << c.name; }
+
+class SortParagraphs : public ::testing::TestWithParam<SortCase> {};
+
+TEST_P(SortParagraphs, GivesDictionaryOrder) {
+    Paragraphs paragraphs = GetParam().given;
+    ASSERT_TRUE(sortParagraphs(paragraphs));
+    EXPECT_EQ(paragraphs, GetParam().sorted);
+}
+
+const std::u16string kLong(300, u'я');
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SortParagraphs,
+    ::testing::Values(
+        SortCase{"CaseDecidesOnlyBetweenOtherwiseEqualTexts",
+                 {u"ДОМ", u"дома", u"Дом", u"дом", u"ДОМА"},
+                 {u"дом", u"Дом", u"ДОМ", u"дома", u"ДОМА"}},
+        SortCase{"YoIsAVariantOfYe",
+                 {u"ель", u"Ёж", u"ёж", u"еж", u"ёлка"},
+                 {u"еж", u"ёж", u"Ёж", u"ёлка", u"ель"}},
+        SortCase{"CyrillicBeforeLatin",
+                 {u"zebra", u"Apple", u"яблоко", u"apple", u"Арбуз"},
+                 {u"Арбуз", u"яблоко", u"apple", u"Apple", u"zebra"}},
+        SortCase{"DigitsFirstComparedAsCharacters",
+                 {u"слово", u"2", u"10", u"1990-х"},
+                 {u"10", u"1990-х", u"2", u"слово"}},
+        SortCase{"EmptyParagraphsFirstClosingOneStaysLast",
+                 {u"б", u"", u"а", u"", u""},
+                 {u"", u"", u"а", u"б", u""}},
+        SortCase{"LoneClosingParagraphStays", {u"б", u"а", u""}, {u"а", u"б", u""}},
+        SortCase{"EqualTextsKeepTheirOrder",
+                 // A soft hyphen (U+00AD) and C0 controls are ignored by the collation.
+                 {u"ко\u00ADт", u"кот", u"к\u00ADот", u"кот\x01", u"кит"},
+                 {u"кит", u"ко\u00ADт", u"кот", u"к\u00ADот", u"кот\x01"}},
+        SortCase{"LongTexts", {kLong + u"б", kLong + u"а"}, {kLong + u"а", kLong + u"б"}},
+        SortCase{"NothingToSort", {u""}, {u""}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SortParagraphsAtScale, EqualTextsStayInOriginalOrder) {
+    // Words in mixed case, each repeated with a tag of ignorable U+0001 characters that makes
+    // the copies distinguishable but equal for the collation: the sort must group the words in
+    // dictionary order and leave the copies of each word in the order they came.
+    const std::vector<std::u16string> dictionaryOrder = {u"арбуз", u"вода", u"Вода", u"ВОДА",
+                                                         u"Еж",    u"ёж",   u"ёлка", u"ель"};
+    const auto wordOf = [](const std::u16string& p) { return p.substr(0, p.find(u'\x01')); };
+    const auto rank = [&](const std::u16string& p) {
+        return std::find(dictionaryOrder.begin(), dictionaryOrder.end(), wordOf(p)) -
+               dictionaryOrder.begin();
+    };
+    Paragraphs paragraphs;
+    for (size_t i = 0; i < 800; ++i) {
+        const std::u16string& word = dictionaryOrder[(i * 5) % dictionaryOrder.size()];
+        paragraphs.push_back(word + std::u16string(1 + i % 7, u'\x01'));
+    }
+    Paragraphs expected = paragraphs;
+    std::stable_sort(expected.begin(), expected.end(),
+                     [&](const auto& a, const auto& b) { return rank(a) < rank(b); });
+
+    ASSERT_TRUE(sortParagraphs(paragraphs));
+    EXPECT_EQ(paragraphs, expected);
+}
+
+}  // namespace
+}  // namespace word
