@@ -56,14 +56,6 @@ class TestRun : public QObject {
     Q_OBJECT
 
   private slots:
-    // Until the run is part of this build, Start does nothing at all: not even the message for
-    // a window without sources.
-    void initTestCase() {
-        WindowFixture f;
-        f.click("cmdStart");
-        if (f.messages().shown().empty()) QSKIP("the run is not part of this build yet");
-    }
-
     void stopRequest_data() {
         QTest::addColumn<bool>("save");
         QTest::addColumn<int>("answer");
@@ -178,7 +170,7 @@ class TestRun : public QObject {
         const auto startEngine = [] {
             return word::startApplication([](const std::string&) { return false; });
         };
-        if (!startEngine()) QSKIP("the document engine is not part of this build yet");
+        QVERIFY2(startEngine(), "the document engine does not start");
         WindowFixture f(startEngine, samples + "/exceptions.txt");
         const QString result = f.folder() + "/Словарь";
         f.dialogs().answer({source, result});
