@@ -2,6 +2,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -55,6 +56,7 @@ class TestFileDialogs : public QObject {
 
   private slots:
     void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);  // the dialog's own history stays out of ~
         QVERIFY(m_dir.isValid());
         QVERIFY(touch(m_dir.filePath("a.doc")));
         QVERIFY(touch(m_dir.filePath("Result.doc")));
