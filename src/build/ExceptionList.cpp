@@ -114,7 +114,8 @@ std::optional<ExceptionList> LoadExceptionList(RunHost& host, const std::string&
     const ModeTexts& texts = modeTexts(mode);
     SectionCut cut = cutSection(text, mode);
     switch (cut.problem) {
-        case SectionProblem::None: return ExceptionList(std::move(cut.body));
+        case SectionProblem::None:
+            return ExceptionList(std::move(cut.body));
         case SectionProblem::MissingHeader: {
             const std::string sentence =
                 "В файле исключений не найдена секция " + std::string(texts.header) + ".";

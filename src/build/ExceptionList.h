@@ -16,7 +16,7 @@
 namespace build {
 
 class ExceptionList {
-public:
+  public:
     ExceptionList() = default;
     explicit ExceptionList(std::u16string text);
 
@@ -26,10 +26,12 @@ public:
     // lines of the text, so the cost does not grow with the list.
     bool contains(std::u16string_view item) const;
 
-private:
+  private:
     struct Hash {
         using is_transparent = void;
-        size_t operator()(std::u16string_view s) const { return std::hash<std::u16string_view>{}(s); }
+        size_t operator()(std::u16string_view s) const {
+            return std::hash<std::u16string_view>{}(s);
+        }
     };
     struct Equal {
         using is_transparent = void;

@@ -38,8 +38,7 @@ bool showResult(RunHost& host, word::ResultDocument& document) {
 
 std::unique_ptr<word::ResultDocument> WriteResultDocument(word::Application& application,
                                                           RunHost& host, DictionaryStore& store,
-                                                          std::u16string& summary,
-                                                          SummaryEnd end) {
+                                                          std::u16string& summary, SummaryEnd end) {
     end.itemCount = store.ItemCount();
     host.setStepText("Запись словаря в файл результата...");
     CompleteSummary(summary, end);

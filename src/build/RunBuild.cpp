@@ -16,7 +16,7 @@ void showError(RunHost& host, const std::string& text) {
     host.ask(text, MessageIcon::Stop, MessageButtons::Ok);
 }
 
-// The sources in box order, or the outcome that ends the run before anything is locked.
+// The sources in box order; nullopt, after telling the user why, when the run cannot go on.
 std::optional<std::vector<std::string>> checkedSources(RunHost& host) {
     std::vector<std::string> sources;
     for (std::string& box : host.sourceBoxes()) {
@@ -37,7 +37,7 @@ std::optional<std::vector<std::string>> checkedSources(RunHost& host) {
 // One run from the lock to the ending steps. Its members are the working values of the run;
 // everything is dropped with it.
 class Run {
-public:
+  public:
     Run(RunHost& host, RunOptions options, std::string exceptionsPath, ExceptionList exceptions,
         std::vector<std::string> sources, std::string resultPath)
         : m_host(host),
@@ -51,7 +51,7 @@ public:
 
     RunOutcome execute(const StartApplication& startWord);
 
-private:
+  private:
     enum class Walk { Finished, StopYes, StopNo };
 
     Walk walkSources();
@@ -160,8 +160,8 @@ Run::Walk Run::perItemTail(const word::ItemCursor& item) {
 
 // True when the user wants the partial result.
 bool Run::askStop() {
-    const std::string question = m_resultPath.empty() ? "Показать частичный результат?"
-                                                      : "Записать частичный результат?";
+    const std::string question =
+        m_resultPath.empty() ? "Показать частичный результат?" : "Записать частичный результат?";
     return m_host.ask("Обработка остановлена.\r" + question, MessageIcon::Question,
                       MessageButtons::YesNo) == Answer::Yes;
 }
@@ -192,8 +192,8 @@ RunOutcome Run::writeAndFinish() {
     if (empty) {
         m_host.ask("Словарь не создан.", MessageIcon::Information, MessageButtons::Ok);
     } else {
-        SummaryEnd end{m_exceptionsPath, m_options, m_started, m_startSeconds, m_host.now(), 0,
-                       m_locale};
+        SummaryEnd end{m_exceptionsPath, m_options, m_started, m_startSeconds,
+                       m_host.now(),     0,         m_locale};
         result = WriteResultDocument(*m_application, m_host, m_store, m_summary, std::move(end));
     }
     m_host.showProgress(m_documentEnd, -1);
@@ -204,9 +204,11 @@ RunOutcome Run::writeAndFinish() {
     if (empty) return RunOutcome::NoDictionary;
     switch (fate) {
         case ResultFate::Saved:
-        case ResultFate::Shown: return RunOutcome::Done;
+        case ResultFate::Shown:
+            return RunOutcome::Done;
         case ResultFate::NotWritten:
-        case ResultFate::NoDocument: break;
+        case ResultFate::NoDocument:
+            break;
     }
     return RunOutcome::ResultNotWritten;
 }
@@ -227,8 +229,7 @@ RunOutcome RunBuild(RunHost& host, const StartApplication& startWord) {
 
     const RunOptions options = host.options();
     const std::string exceptionsPath = host.exceptionsPath();
-    std::optional<ExceptionList> exceptions =
-        LoadExceptionList(host, exceptionsPath, options.mode);
+    std::optional<ExceptionList> exceptions = LoadExceptionList(host, exceptionsPath, options.mode);
     if (!exceptions) return RunOutcome::Stopped;
 
     std::optional<std::string> resultPath = host.pickResultFile();

@@ -20,7 +20,8 @@ std::string megabytes(int64_t bytes, const std::string& decimalSeparator) {
     const int64_t hundredths = bytes >= 0 ? (bytes + 5000) / 10000 : -((-bytes + 5000) / 10000);
     const int64_t magnitude = hundredths < 0 ? -hundredths : hundredths;
     std::string text = hundredths < 0 ? "-" : "";
-    text += std::to_string(magnitude / 100) + decimalSeparator + twoDigits(static_cast<int>(magnitude % 100));
+    text += std::to_string(magnitude / 100) + decimalSeparator +
+            twoDigits(static_cast<int>(magnitude % 100));
     return text;
 }
 
@@ -62,8 +63,8 @@ std::string optionsPart(const RunOptions& options) {
 
 std::string formatDateTime(std::chrono::system_clock::time_point instant,
                            const LocaleFormat& locale) {
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(
-        std::chrono::floor<std::chrono::seconds>(instant));
+    const std::time_t seconds =
+        std::chrono::system_clock::to_time_t(std::chrono::floor<std::chrono::seconds>(instant));
     std::tm local{};
     if (localtime_r(&seconds, &local) == nullptr) return {};
     const std::string& sep = locale.timeSeparator;

@@ -51,14 +51,14 @@ struct FakeResult {
 
 struct FakeEngineScript {
     bool starts = true;
-    bool resultFails = false;           // addResultDocument gives nothing
+    bool resultFails = false;              // addResultDocument gives nothing
     std::optional<std::string> saveError;  // saveAs fails with this reason
     std::optional<std::string> showError;  // show fails with this reason
     std::string shownPath;                 // what show reports as written
 };
 
 class FakeCursor : public word::ItemCursor {
-public:
+  public:
     explicit FakeCursor(const std::vector<FakeItem>& items) : m_items(items) {}
     bool next() override { return ++m_index < static_cast<long>(m_items.size()); }
     std::optional<std::u16string_view> text() const override {
@@ -74,14 +74,14 @@ public:
         return current().tables;
     }
 
-private:
+  private:
     const FakeItem& current() const { return m_items[static_cast<size_t>(m_index)]; }
     const std::vector<FakeItem>& m_items;
     long m_index = -1;
 };
 
 class FakeDocument : public word::Document {
-public:
+  public:
     FakeDocument(const FakeSource& source, CallLog& log) : m_source(source), m_log(log) {}
     std::optional<std::u16string> name() const override {
         if (m_source.nameFails) return std::nullopt;
@@ -104,13 +104,13 @@ public:
         return !m_source.closeFails;
     }
 
-private:
+  private:
     const FakeSource& m_source;
     CallLog& m_log;
 };
 
 class FakeResultDocument : public word::ResultDocument {
-public:
+  public:
     FakeResultDocument(FakeResult& result, const FakeEngineScript& script, CallLog& log)
         : m_result(result), m_script(script), m_log(log) {
         m_result.created = true;
@@ -154,14 +154,14 @@ public:
         return true;
     }
 
-private:
+  private:
     FakeResult& m_result;
     const FakeEngineScript& m_script;
     CallLog& m_log;
 };
 
 class FakeApplication : public word::Application {
-public:
+  public:
     FakeApplication(const std::map<std::string, FakeSource>& sources, FakeResult& result,
                     const FakeEngineScript& script, CallLog& log)
         : m_sources(sources), m_result(result), m_script(script), m_log(log) {}
@@ -181,7 +181,7 @@ public:
         return true;
     }
 
-private:
+  private:
     const std::map<std::string, FakeSource>& m_sources;
     FakeResult& m_result;
     const FakeEngineScript& m_script;
@@ -212,8 +212,8 @@ inline std::vector<FakeItem> wordItems(std::u16string_view text) {
     while (start < text.size()) {
         size_t end = text.find(u' ', start);
         end = end == std::u16string_view::npos ? text.size() : end + 1;
-        items.push_back({std::u16string(text.substr(start, end - start)),
-                         static_cast<int32_t>(end), 0});
+        items.push_back(
+            {std::u16string(text.substr(start, end - start)), static_cast<int32_t>(end), 0});
         start = end;
     }
     return items;

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <functional>
 #include <ctime>
+#include <functional>
 
 #include "CallLog.h"
 #include "FakeEngine.h"
@@ -27,13 +27,14 @@ using testing_support::wordItems;
 namespace {
 
 class RunBuildTest : public ::testing::Test {
-public:
+  public:
     void SetUp() override {
         setenv("TZ", "UTC", 1);
         tzset();
         a = folder.sized("a.docx", 1'234'567);
         b = folder.sized("b.docx", 1000);
-        exceptionsFile = folder.write("exc.txt", "[слова]\r\nкот\r\n[предложения]\r\nЭто пример.\r\n[абзацы]\r\n");
+        exceptionsFile = folder.write(
+            "exc.txt", "[слова]\r\nкот\r\n[предложения]\r\nЭто пример.\r\n[абзацы]\r\n");
         engine.sources[a] = {u"a.docx", 30, 987, wordItems(u"Дом кот пёс ")};
         engine.sources[b] = {u"b.docx", 7, 5, wordItems(u"Ёж дом ")};
         host.boxes = {a, "", "", b, ""};
@@ -122,13 +123,22 @@ TEST_F(RunBuildTest, SaveRunSavesClosesAndQuits) {
     host.resultFile = folder.file("out.docx");
     EXPECT_EQ(run(), RunOutcome::Done);
     EXPECT_EQ(engine.result.savedAs, folder.file("out.docx"));
-    const std::vector<std::string> tail = {
-        "result:summary",        "progress:7 -1", "step:Сохранение файла словаря...",
-        "result:save " + folder.file("out.docx"), "result:close", "step:Закрытие Word...",
-        "engine:quit",           "stopflag:0",    "running:0", "step:Файл:", "enabled:1"};
+    const std::vector<std::string> tail = {"result:summary",
+                                           "progress:7 -1",
+                                           "step:Сохранение файла словаря...",
+                                           "result:save " + folder.file("out.docx"),
+                                           "result:close",
+                                           "step:Закрытие Word...",
+                                           "engine:quit",
+                                           "stopflag:0",
+                                           "running:0",
+                                           "step:Файл:",
+                                           "enabled:1"};
     const auto& entries = log.entries();
     ASSERT_GE(entries.size(), tail.size());
-    EXPECT_EQ(std::vector<std::string>(entries.end() - static_cast<long>(tail.size()), entries.end()), tail);
+    EXPECT_EQ(
+        std::vector<std::string>(entries.end() - static_cast<long>(tail.size()), entries.end()),
+        tail);
     EXPECT_NE(engine.result.summary.find(u"Режим:  слова (без региста, не показывать результат)"),
               std::u16string::npos);
 }
@@ -140,6 +150,8 @@ struct EarlyEndCase {
     std::vector<std::string> messages;
     RunOutcome outcome;
 };
+
+void PrintTo(const EarlyEndCase& c, std::ostream* os) { *os << c.name; }
 
 class RunBuildEarlyEnd : public RunBuildTest, public ::testing::WithParamInterface<EarlyEndCase> {};
 
@@ -161,7 +173,9 @@ INSTANTIATE_TEST_SUITE_P(
     Checks, RunBuildEarlyEnd,
     ::testing::Values(
         EarlyEndCase{"MissingSourceInLaterBox",
-                     [](RunBuildTest&, ScriptedHost& h) { h.boxes[3] = h.boxes[0].substr(0, h.boxes[0].rfind('/')) + "/missing.docx"; },
+                     [](RunBuildTest&, ScriptedHost& h) {
+                         h.boxes[3] = h.boxes[0].substr(0, h.boxes[0].rfind('/')) + "/missing.docx";
+                     },
                      {"Не найден файл источник \r$MISSING"},
                      RunOutcome::MissingSource},
         EarlyEndCase{"FolderIsNoSource",
@@ -169,7 +183,9 @@ INSTANTIATE_TEST_SUITE_P(
                      {"Не найден файл источник \r/tmp"},
                      RunOutcome::MissingSource},
         EarlyEndCase{"NoSources",
-                     [](RunBuildTest&, ScriptedHost& h) { h.boxes = {"", "", "", "", ""}; },
+                     [](RunBuildTest&, ScriptedHost& h) {
+                         h.boxes = {"", "", "", "", ""};
+                     },
                      {"Нужно задать хоть один файл источник."},
                      RunOutcome::MissingSource},
         EarlyEndCase{"NoExceptionsFileAnsweredNo",
@@ -182,6 +198,14 @@ INSTANTIATE_TEST_SUITE_P(
         EarlyEndCase{"MissingExceptionsFileAnsweredNo",
                      [](RunBuildTest& t, ScriptedHost& h) {
                          h.exceptions = t.folder.file("nothing.txt");
+                         h.answers = {Answer::No};
+                     },
+                     {"Не найден файл исключений.\r\rПродолжить без учета исключений?"},
+                     RunOutcome::Stopped},
+        EarlyEndCase{"MissingExceptionsFileNoEvenWhenIgnored",
+                     [](RunBuildTest& t, ScriptedHost& h) {
+                         h.exceptions = t.folder.file("nothing.txt");
+                         h.runOptions.chkExc = true;
                          h.answers = {Answer::No};
                      },
                      {"Не найден файл исключений.\r\rПродолжить без учета исключений?"},
@@ -207,7 +231,8 @@ TEST_F(RunBuildTest, NoExceptionsFileAnsweredYesRunsWithoutExceptions) {
     host.answers = {Answer::Yes};
     EXPECT_EQ(run(), RunOutcome::Done);
     EXPECT_EQ(engine.result.body, u"\r\nдом\r\nкот\r\nпёс\r\nёж\r\n");
-    EXPECT_NE(engine.result.summary.find(u"Файл исключений:\r\n\r\nРежим:  слова"), std::u16string::npos);
+    EXPECT_NE(engine.result.summary.find(u"Файл исключений:\r\n\r\nРежим:  слова"),
+              std::u16string::npos);
 }
 
 TEST_F(RunBuildTest, SourceThatCannotOpenIsReportedAndCounted) {
@@ -253,7 +278,8 @@ TEST_F(RunBuildTest, EmptyStoreInSaveModeWritesNothing) {
 TEST_F(RunBuildTest, EngineThatCannotStartReturnsToIdle) {
     engine.script.starts = false;
     EXPECT_EQ(run(), RunOutcome::EngineFailed);
-    EXPECT_EQ(host.messages, std::vector<std::string>{"Не удалось запустить обработку документов."});
+    EXPECT_EQ(host.messages,
+              std::vector<std::string>{"Не удалось запустить обработку документов."});
     EXPECT_TRUE(log.has("ask:stop:Не удалось запустить обработку документов."));
     const std::vector<std::string> tail = {"stopflag:0", "running:0", "step:Файл:", "enabled:1"};
     const auto& entries = log.entries();
@@ -264,14 +290,16 @@ TEST_F(RunBuildTest, CountersEveryTenthItemDroppedOnesIncluded) {
     std::vector<FakeItem> items;
     for (int i = 1; i <= 25; ++i) {
         // 20 one-letter words (dropped) and 5 kept ones.
-        const std::u16string text = i % 5 == 0 ? u"слово" + build::toUtf16(std::to_string(i)) : u"я";
+        const std::u16string text =
+            i % 5 == 0 ? u"слово" + build::toUtf16(std::to_string(i)) : u"я";
         items.push_back({text, i});
     }
     engine.sources[a].items = items;
     engine.sources[b].items.clear();
     run();
-    EXPECT_EQ(log.only({"counters"}), (std::vector<std::string>{"counters:10 (2)", "counters:20 (4)",
-                                                                "counters:25 (5)", "counters: (5)"}));
+    EXPECT_EQ(log.only({"counters"}),
+              (std::vector<std::string>{"counters:10 (2)", "counters:20 (4)", "counters:25 (5)",
+                                        "counters: (5)"}));
 }
 
 TEST_F(RunBuildTest, ElapsedWrittenOnlyWhenItChanges) {
@@ -280,8 +308,9 @@ TEST_F(RunBuildTest, ElapsedWrittenOnlyWhenItChanges) {
     };
     run();
     // Items at 0.4 s steps from the start: 0.4 -> 0, 0.8 -> 1, 1.2 -> 1, 1.6 -> 2, 2.0 -> 2.
-    EXPECT_EQ(log.only({"elapsed"}), (std::vector<std::string>{"elapsed:Прошло 0 c", "elapsed:Прошло 1 c",
-                                                               "elapsed:Прошло 2 c"}));
+    EXPECT_EQ(log.only({"elapsed"}),
+              (std::vector<std::string>{"elapsed:Прошло 0 c", "elapsed:Прошло 1 c",
+                                        "elapsed:Прошло 2 c"}));
 }
 
 TEST_F(RunBuildTest, ProgressGoesWithoutAnEndThatCannotBeRead) {
@@ -332,11 +361,12 @@ TEST_F(RunBuildTest, FailedShowTellsWhereTheFileIs) {
     engine.script.showError = "Нечем открыть";
     engine.script.shownPath = "/home/u/.cache/Wordsieve/Словарь.docx";
     EXPECT_EQ(run(), RunOutcome::Done);
-    EXPECT_EQ(host.messages, std::vector<std::string>{
-                                 "Не удалось открыть файл результата. Он сохранён здесь:\r"
-                                 "/home/u/.cache/Wordsieve/Словарь.docx"});
-    EXPECT_TRUE(log.has("ask:information:Не удалось открыть файл результата. Он сохранён здесь:\r"
-                        "/home/u/.cache/Wordsieve/Словарь.docx"));
+    EXPECT_EQ(host.messages,
+              std::vector<std::string>{"Не удалось открыть файл результата. Он сохранён здесь:\r"
+                                       "/home/u/.cache/Wordsieve/Словарь.docx"});
+    EXPECT_TRUE(
+        log.has("ask:information:Не удалось открыть файл результата. Он сохранён здесь:\r"
+                "/home/u/.cache/Wordsieve/Словарь.docx"));
 }
 
 TEST_F(RunBuildTest, ShowThatCannotWriteIsAStop) {
@@ -360,6 +390,8 @@ struct StopCase {
     bool saveMode;
     Answer answer;
 };
+
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
 
 class RunBuildStop : public RunBuildTest, public ::testing::WithParamInterface<StopCase> {};
 
@@ -391,20 +423,22 @@ TEST_P(RunBuildStop, StopDialogue) {
         EXPECT_EQ(!c.saveMode, engine.result.shown);
         // The flag stays set until the ending steps clear it.
         const auto flags = log.only({"stopflag", "running", "enabled"});
-        EXPECT_EQ(flags, (std::vector<std::string>{"stopflag:0", "enabled:0", "running:1", "stopflag:0",
-                                                   "running:0", "enabled:1"}));
-        const auto afterQuestion = std::find(log.entries().begin(), log.entries().end(), "answer:Yes");
+        EXPECT_EQ(flags, (std::vector<std::string>{"stopflag:0", "enabled:0", "running:1",
+                                                   "stopflag:0", "running:0", "enabled:1"}));
+        const auto afterQuestion =
+            std::find(log.entries().begin(), log.entries().end(), "answer:Yes");
         EXPECT_EQ(*(afterQuestion + 1), "engine:close a.docx");
     } else {
         EXPECT_EQ(outcome, RunOutcome::Stopped);
         EXPECT_FALSE(engine.result.created);
-        const auto afterQuestion = std::find(log.entries().begin(), log.entries().end(), "answer:No");
+        const auto afterQuestion =
+            std::find(log.entries().begin(), log.entries().end(), "answer:No");
         const std::vector<std::string> tail(afterQuestion + 1, log.entries().end());
-        EXPECT_EQ(tail, (std::vector<std::string>{
-                            "stopflag:0", "running:0", "engine:close a.docx",
-                            "step:Закрытие Word...", "engine:quit", "step:Файл:",
-                            "files:Обработано 0", "elapsed:Прошло 0", "counters:0 (0)",
-                            "progress:0 -1", "enabled:1", "events"}));
+        EXPECT_EQ(tail,
+                  (std::vector<std::string>{
+                      "stopflag:0", "running:0", "engine:close a.docx", "step:Закрытие Word...",
+                      "engine:quit", "step:Файл:", "files:Обработано 0", "elapsed:Прошло 0",
+                      "counters:0 (0)", "progress:0 -1", "enabled:1", "events"}));
     }
 }
 
@@ -444,6 +478,23 @@ TEST_F(RunBuildTest, CancelWhileWritingChangesNothing) {
     EXPECT_TRUE(host.messages.empty());
     EXPECT_EQ(engine.result.body, u"\r\nдом\r\nпёс\r\nёж\r\n");
     EXPECT_FALSE(host.stop);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RunBuildTest, CountersNotRewrittenWithTheSameText) {
+    std::vector<FakeItem> items;
+    for (int i = 1; i <= 20; ++i)
+        items.push_back({u"слово" + build::toUtf16(std::to_string(i)), i});
+    engine.sources[a].items = items;
+    run();
+    // The end of the walk would repeat "20 (20)": the label keeps it.
+    const auto counters = log.only({"counters"});
+    EXPECT_EQ(
+        std::vector<std::string>(counters.begin(), counters.begin() + 3),
+        (std::vector<std::string>{"counters:10 (10)", "counters:20 (20)", "counters:2 (22)"}));
 }
 
 }  // namespace
