@@ -5,9 +5,9 @@
 
 #include "app/CaptionFit.h"
 #include "app/MessageBoxes.h"
-#include "app/ModalAnswer.h"
 #include "app/WindowFixture.h"
 #include "platform/FilePickers.h"
+#include "platform/ModalAnswer.h"
 
 namespace {
 
@@ -166,10 +166,9 @@ class TestForm1 : public QObject {
         QWidget* exceptions = f.find("txtExc");
         QCOMPARE(exceptions->palette().color(QPalette::Base),
                  exceptions->palette().color(QPalette::Button));
-        QVERIFY(f.find("txtSource0")->palette().color(QPalette::Base) !=
-                    exceptions->palette().color(QPalette::Base) ||
-                exceptions->palette().color(QPalette::Button) ==
-                    f.find("txtSource0")->palette().color(QPalette::Base));
+        QWidget* source = f.find("txtSource0");
+        QCOMPARE(source->palette().color(QPalette::Base),
+                 QApplication::palette(source).color(QPalette::Base));
         for (const char* name : {"optW", "optS", "optP", "cmdStart"})
             QVERIFY2(f.find(name)->font().bold(), name);
         QVERIFY(!f.find("lblProc")->font().bold());

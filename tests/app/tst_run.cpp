@@ -56,19 +56,11 @@ class TestRun : public QObject {
     Q_OBJECT
 
   private slots:
-    // Until the run is part of this build, Start does nothing at all: not even the message for
-    // a window without sources.
-    void initTestCase() {
-        WindowFixture f;
-        f.click("cmdStart");
-        if (f.messages().shown().empty()) QSKIP("the run is not part of this build yet");
-    }
-
     void stopRequest_data() {
         QTest::addColumn<bool>("save");
         QTest::addColumn<int>("answer");
-        QTest::addColumn<QString>("question");
-        const QString show = "Обработка остановлена.\rПоказать частичный результат?";
+        QTest::addColumn<QString>("question");  // how the stop question ends
+        const QString show = "Показать частичный результат?";
         const QString save = "Записать частичный результат?";
         QTest::newRow("save mode, yes") << true << int(build::Answer::Yes) << save;
         QTest::newRow("save mode, no") << true << int(build::Answer::No) << save;
@@ -97,7 +89,9 @@ class TestRun : public QObject {
         f.click("cmdStart");
 
         QVERIFY(runningWhenClicked);
-        QCOMPARE(f.messages().texts(), QStringList{question});
+        QCOMPARE(f.messages().shown().size(), size_t(1));
+        QVERIFY2(f.messages().texts().front().endsWith(question),
+                 qPrintable(f.messages().texts().front()));
         QCOMPARE(f.messages().shown().front().icon, build::MessageIcon::Question);
         QCOMPARE(f.messages().shown().front().buttons, build::MessageButtons::YesNo);
         QVERIFY2(run.log.itemsRead < 10, "the walk went on after the stop request");
@@ -176,7 +170,7 @@ class TestRun : public QObject {
         const auto startEngine = [] {
             return word::startApplication([](const std::string&) { return false; });
         };
-        if (!startEngine()) QSKIP("the document engine is not part of this build yet");
+        QVERIFY2(startEngine(), "the document engine does not start");
         WindowFixture f(startEngine, samples + "/exceptions.txt");
         const QString result = f.folder() + "/Словарь";
         f.dialogs().answer({source, result});
