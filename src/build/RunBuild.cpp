@@ -158,12 +158,12 @@ Run::Walk Run::perItemTail(const word::ItemCursor& item) {
     return Walk::Finished;
 }
 
-// True when the user wants the partial result.
+// True when the user wants the partial result. Saving asks the bare question.
 bool Run::askStop() {
-    const std::string question =
-        m_resultPath.empty() ? "Показать частичный результат?" : "Записать частичный результат?";
-    return m_host.ask("Обработка остановлена.\r" + question, MessageIcon::Question,
-                      MessageButtons::YesNo) == Answer::Yes;
+    const char* question = m_resultPath.empty()
+                               ? "Обработка остановлена.\rПоказать частичный результат?"
+                               : "Записать частичный результат?";
+    return m_host.ask(question, MessageIcon::Question, MessageButtons::YesNo) == Answer::Yes;
 }
 
 void Run::closeDocument() {

@@ -59,8 +59,8 @@ class TestRun : public QObject {
     void stopRequest_data() {
         QTest::addColumn<bool>("save");
         QTest::addColumn<int>("answer");
-        QTest::addColumn<QString>("question");  // how the stop question ends
-        const QString show = "Показать частичный результат?";
+        QTest::addColumn<QString>("question");
+        const QString show = "Обработка остановлена.\rПоказать частичный результат?";
         const QString save = "Записать частичный результат?";
         QTest::newRow("save mode, yes") << true << int(build::Answer::Yes) << save;
         QTest::newRow("save mode, no") << true << int(build::Answer::No) << save;
@@ -90,8 +90,7 @@ class TestRun : public QObject {
 
         QVERIFY(runningWhenClicked);
         QCOMPARE(f.messages().shown().size(), size_t(1));
-        QVERIFY2(f.messages().texts().front().endsWith(question),
-                 qPrintable(f.messages().texts().front()));
+        QCOMPARE(f.messages().texts().front(), question);
         QCOMPARE(f.messages().shown().front().icon, build::MessageIcon::Question);
         QCOMPARE(f.messages().shown().front().buttons, build::MessageButtons::YesNo);
         QVERIFY2(run.log.itemsRead < 10, "the walk went on after the stop request");

@@ -406,7 +406,7 @@ TEST_P(RunBuildStop, StopDialogue) {
     const RunOutcome outcome = run();
 
     const std::string question = c.saveMode
-                                     ? "Обработка остановлена.\rЗаписать частичный результат?"
+                                     ? "Записать частичный результат?"
                                      : "Обработка остановлена.\rПоказать частичный результат?";
     EXPECT_EQ(host.messages, std::vector<std::string>{question});
     EXPECT_TRUE(log.has("ask:question:" + question));
