@@ -1,5 +1,7 @@
 #include "build/RunBuild.h"
 
+#include <new>
+
 #include "build/DictionaryStore.h"
 #include "build/ExceptionList.h"
 #include "build/FileSystem.h"
@@ -221,9 +223,7 @@ RunOutcome Run::writeAndFinish() {
     return RunOutcome::ResultNotWritten;
 }
 
-}  // namespace
-
-RunOutcome RunBuild(RunHost& host, const StartApplication& startWord) {
+RunOutcome runFromChecks(RunHost& host, const StartApplication& startWord) {
     host.setStopRequested(false);
     std::optional<std::vector<std::string>> sources = checkedSources(host);
     if (!sources) return RunOutcome::MissingSource;
@@ -245,6 +245,20 @@ RunOutcome RunBuild(RunHost& host, const StartApplication& startWord) {
     Run run(host, options, exceptionsPath, std::move(*exceptions), std::move(*sources),
             std::move(*resultPath));
     return run.execute(startWord);
+}
+
+}  // namespace
+
+RunOutcome RunBuild(RunHost& host, const StartApplication& startWord) {
+    try {
+        return runFromChecks(host, startWord);
+    } catch (const std::bad_alloc&) {
+        // A document or a dictionary too large for the memory. The run's working values are
+        // gone with the unwinding, so there is room again to tell the user and return to idle.
+        showError(host, "Недостаточно памяти для обработки документов.");
+        endingSteps(host);
+        return RunOutcome::OutOfMemory;
+    }
 }
 
 }  // namespace build

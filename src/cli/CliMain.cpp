@@ -19,6 +19,7 @@ int exitCodeOf(build::RunOutcome outcome) {
             return 3;
         case build::RunOutcome::EngineFailed:
         case build::RunOutcome::ResultNotWritten:
+        case build::RunOutcome::OutOfMemory:
             return 4;
     }
     return 4;

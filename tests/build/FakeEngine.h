@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@ struct FakeItem {
     bool textFails = false;
     bool endFails = false;
     bool tablesFail = false;
+    bool exhaustsMemory = false;  // reading it throws std::bad_alloc, as a huge document may
 };
 
 struct FakeSource {
@@ -60,7 +62,11 @@ struct FakeEngineScript {
 class FakeCursor : public word::ItemCursor {
   public:
     explicit FakeCursor(const std::vector<FakeItem>& items) : m_items(items) {}
-    bool next() override { return ++m_index < static_cast<long>(m_items.size()); }
+    bool next() override {
+        if (++m_index >= static_cast<long>(m_items.size())) return false;
+        if (current().exhaustsMemory) throw std::bad_alloc();
+        return true;
+    }
     std::optional<std::u16string_view> text() const override {
         if (current().textFails) return std::nullopt;
         return std::u16string_view(current().text);

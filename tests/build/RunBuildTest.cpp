@@ -301,6 +301,17 @@ TEST_F(RunBuildTest, EngineThatCannotStartReturnsToIdle) {
     EXPECT_EQ(std::vector<std::string>(entries.end() - 4, entries.end()), tail);
 }
 
+TEST_F(RunBuildTest, MemoryRunningOutIsToldAndTheWindowComesBack) {
+    engine.sources[a].items.push_back(FakeItem{u"огромный ", 9, 0, false, false, false, true});
+    EXPECT_EQ(run(), RunOutcome::OutOfMemory);
+    EXPECT_EQ(host.messages,
+              std::vector<std::string>{"Недостаточно памяти для обработки документов."});
+    EXPECT_FALSE(engine.result.created);
+    const std::vector<std::string> tail = {"stopflag:0", "running:0", "step:Файл:", "enabled:1"};
+    const auto& entries = log.entries();
+    EXPECT_EQ(std::vector<std::string>(entries.end() - 4, entries.end()), tail);
+}
+
 TEST_F(RunBuildTest, CountersEveryTenthItemDroppedOnesIncluded) {
     std::vector<FakeItem> items;
     for (int i = 1; i <= 25; ++i) {
