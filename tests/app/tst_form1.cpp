@@ -1,3 +1,5 @@
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QFrame>
 #include <QMessageBox>
 #include <QScreen>
@@ -6,6 +8,7 @@
 
 #include "app/CaptionFit.h"
 #include "app/MessageBoxes.h"
+#include "app/Translations.h"
 #include "app/WindowFixture.h"
 #include "platform/FilePickers.h"
 #include "platform/ModalAnswer.h"
@@ -528,6 +531,21 @@ class TestForm1 : public QObject {
         texts.sort();
         QCOMPARE(buttonTexts, texts);
         if (texts.size() == 2) QCOMPARE(defaultText, QStringLiteral("Да"));
+    }
+
+    // The file dialogs speak Russian: Qt's own texts in them come translated.
+    void qtTextsInRussian() {
+        QVERIFY2(app::installRussianTranslations(*qApp), "Qt's Russian translations are missing");
+        QFileDialog dialog(nullptr, QStringLiteral("Укажите источник"));
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        auto buttons = dialog.findChild<QDialogButtonBox*>();
+        QVERIFY(buttons);
+        QStringList texts;
+        for (QAbstractButton* button : buttons->buttons()) texts << button->text().remove(u'&');
+        texts.sort();
+        QCOMPARE(texts, (QStringList{"Открыть", "Отмена"}));
+        QCOMPARE(dialog.labelText(QFileDialog::LookIn), QStringLiteral("Перейти к:"));
     }
 
     void lineBreaks_data() {
