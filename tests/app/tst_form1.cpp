@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTest>
 
 #include "app/CaptionFit.h"
@@ -39,6 +40,10 @@ class TestForm1 : public QObject {
     Q_OBJECT
 
   private slots:
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);  // a file dialog's own history stays out of ~
+    }
+
     void startUp_data() {
         QTest::addColumn<QString>("remembered");
         QTest::newRow("first start") << QString();
@@ -449,6 +454,9 @@ class TestForm1 : public QObject {
 
     void labelsTakeTheRunsTexts() {
         WindowFixture f;
+        // A document's name is shown as it is, never read as markup.
+        for (QLabel* label : f.window->findChildren<QLabel*>())
+            QVERIFY2(label->textFormat() == Qt::PlainText, qPrintable(label->objectName()));
         f.window->setStepText("Файл: отчёт.docx");
         f.window->setTypeText("слов");
         f.window->setCountersText("1 234 (56)");
