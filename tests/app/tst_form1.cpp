@@ -34,6 +34,21 @@ bool letsEventsThrough(Call call) {
     return ran;
 }
 
+// Records the order in which watched controls change their enabled state.
+class EnabledChanges : public QObject {
+  public:
+    explicit EnabledChanges(const QList<QWidget*>& controls) {
+        for (QWidget* control : controls) control->installEventFilter(this);
+    }
+    QStringList order;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::EnabledChange) order << watched->objectName();
+        return false;
+    }
+};
+
 }  // namespace
 
 class TestForm1 : public QObject {
@@ -109,7 +124,8 @@ class TestForm1 : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
         const QPoint centre = f.window->screen()->availableGeometry().center();
         QVERIFY2((f.window->frameGeometry().center() - centre).manhattanLength() <= 2,
-                 qPrintable(QStringLiteral("%1,%2").arg(f.window->frameGeometry().center().x())
+                 qPrintable(QStringLiteral("%1,%2")
+                                .arg(f.window->frameGeometry().center().x())
                                 .arg(f.window->frameGeometry().center().y())));
         QCOMPARE(f.window->focusWidget(), f.find("optW"));
     }
@@ -313,7 +329,16 @@ class TestForm1 : public QObject {
         f.find<QRadioButton>(mode)->click();
         f.find<QCheckBox>("chkNum")->setChecked(numbersChecked);
 
+        QList<QWidget*> watched;
+        for (const QString& name : kInputs) watched << f.find(name);
+        EnabledChanges changes(watched);
         f.window->setControlsEnabled(false);
+        QStringList order{"optW",       "optS",       "optP",       "chkExc",
+                          "chkNum",     "chkTbl",     "chkReg",     "chkNoResult",
+                          "cmdSource0", "cmdSource1", "cmdSource2", "cmdSource3",
+                          "cmdSource4", "cmdClear",   "cmdExc",     "cmdStart"};
+        if (mode != "optW") order.removeOne("chkNum");  // the mode rule has it disabled already
+        QCOMPARE(changes.order, order);
         for (const QString& name : kInputs) QVERIFY2(!f.find(name)->isEnabled(), qPrintable(name));
         for (const QString& name : kAlwaysLive)
             QVERIFY2(f.find(name)->isEnabled(), qPrintable(name));
