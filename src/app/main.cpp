@@ -34,6 +34,8 @@ int main(int argc, char* argv[]) {
     QApplication::setOrganizationName(QStringLiteral("Wordsieve"));
     QApplication::setApplicationName(QStringLiteral("Wordsieve"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/wordsieve.svg")));
+    // Lets the desktop match the window to the installed wordsieve.desktop (Wayland's app id).
+    QGuiApplication::setDesktopFileName(QStringLiteral("wordsieve"));
     app::installRussianTranslations(application);
 
     QCommandLineParser parser;
