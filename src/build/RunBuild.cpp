@@ -16,6 +16,15 @@ void showError(RunHost& host, const std::string& text) {
     host.ask(text, MessageIcon::Stop, MessageButtons::Ok);
 }
 
+// What every end of a run leaves behind: both flags clear, the step label at rest, the inputs
+// enabled.
+void endingSteps(RunHost& host) {
+    host.setStopRequested(false);
+    host.setRunning(false);
+    host.setStepText("Файл:");
+    host.setControlsEnabled(true);
+}
+
 // The sources in box order; nullopt, after telling the user why, when the run cannot go on.
 std::optional<std::vector<std::string>> checkedSources(RunHost& host) {
     std::vector<std::string> sources;
@@ -61,7 +70,6 @@ class Run {
     void closeDocument();
     RunOutcome stopWithNo();
     RunOutcome writeAndFinish();
-    void endingSteps();
 
     RunHost& m_host;
     const RunOptions m_options;
@@ -95,7 +103,7 @@ RunOutcome Run::execute(const StartApplication& startWord) {
     if (startWord) m_application = startWord();
     if (!m_application) {
         showError(m_host, "Не удалось запустить обработку документов.");
-        endingSteps();
+        endingSteps(m_host);
         return RunOutcome::EngineFailed;
     }
     m_display->ShowFilesDone(0, static_cast<int64_t>(m_sources.size()));
@@ -200,7 +208,7 @@ RunOutcome Run::writeAndFinish() {
     const ResultFate fate =
         SaveOrShowResult(m_host, *m_application, m_resultPath, std::move(result));
     m_application.reset();
-    endingSteps();
+    endingSteps(m_host);
     if (empty) return RunOutcome::NoDictionary;
     switch (fate) {
         case ResultFate::Saved:
@@ -213,13 +221,6 @@ RunOutcome Run::writeAndFinish() {
     return RunOutcome::ResultNotWritten;
 }
 
-void Run::endingSteps() {
-    m_host.setStopRequested(false);
-    m_host.setRunning(false);
-    m_host.setStepText("Файл:");
-    m_host.setControlsEnabled(true);
-}
-
 }  // namespace
 
 RunOutcome RunBuild(RunHost& host, const StartApplication& startWord) {
@@ -230,7 +231,12 @@ RunOutcome RunBuild(RunHost& host, const StartApplication& startWord) {
     const RunOptions options = host.options();
     const std::string exceptionsPath = host.exceptionsPath();
     std::optional<ExceptionList> exceptions = LoadExceptionList(host, exceptionsPath, options.mode);
-    if (!exceptions) return RunOutcome::Stopped;
+    if (!exceptions) {
+        // A run refused for want of an exceptions file ends the way an ended run does, though
+        // nothing was locked; the other refusals leave the window untouched.
+        if (exceptionsPath.empty()) endingSteps(host);
+        return RunOutcome::Stopped;
+    }
 
     std::optional<std::string> resultPath = host.pickResultFile();
     if (!resultPath) return RunOutcome::Stopped;

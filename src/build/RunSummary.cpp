@@ -17,9 +17,11 @@ std::string twoDigits(int value) {
 
 // Hundredths of a megabyte (10 000 bytes), rounded half up, as "0.00" with the separator.
 std::string megabytes(int64_t bytes, const std::string& decimalSeparator) {
-    const int64_t hundredths = bytes >= 0 ? (bytes + 5000) / 10000 : -((-bytes + 5000) / 10000);
-    const int64_t magnitude = hundredths < 0 ? -hundredths : hundredths;
-    std::string text = hundredths < 0 ? "-" : "";
+    // Divided first so that no file size, however large, can overflow.
+    const uint64_t size =
+        bytes < 0 ? 0 - static_cast<uint64_t>(bytes) : static_cast<uint64_t>(bytes);
+    const uint64_t magnitude = size / 10000 + (size % 10000 >= 5000 ? 1 : 0);
+    std::string text = bytes < 0 && magnitude > 0 ? "-" : "";
     text += std::to_string(magnitude / 100) + decimalSeparator +
             twoDigits(static_cast<int>(magnitude % 100));
     return text;

@@ -85,6 +85,34 @@ TEST(ExceptionListMatch, SameAnswersAsSearchingTheText) {
     EXPECT_FALSE(build::ExceptionList().contains(u""));
 }
 
+TEST(ExceptionListMatch, ManyLinesWithSharedPrefixesAndRepeats) {
+    // Lines that are prefixes of one another, repeats and an empty line, in no order: the
+    // index must find each of them and nothing in between.
+    std::u16string text = u"\r\n";
+    std::vector<std::u16string> lines;
+    for (int i = 0; i < 300; ++i) {
+        const std::u16string line = u"дом" + build::toUtf16(std::to_string((i * 37) % 101));
+        lines.push_back(line);
+        text += line + u"\r\n";
+    }
+    text += u"д\r\n\r\nдо\r\n";
+    const build::ExceptionList list(text);
+    for (std::u16string item : {u"д", u"до", u"дом", u"дом0", u"дом100", u"дом101", u"дом1000",
+                                u"Дом1", u"ом1", u"дом1 "}) {
+        const bool expected = text.find(u"\r\n" + item + u"\r\n") != std::u16string::npos;
+        EXPECT_EQ(list.contains(item), expected) << build::toUtf8(item);
+    }
+    for (const std::u16string& line : lines) EXPECT_TRUE(list.contains(line));
+
+    // The list is moved into the run: it must answer the same afterwards, short text or long.
+    for (const std::u16string& small : {std::u16string(u"\r\nаб\r\n"), text}) {
+        build::ExceptionList original(small);
+        const build::ExceptionList moved(std::move(original));
+        EXPECT_TRUE(moved.contains(small == text ? u"дом50" : u"аб"));
+        EXPECT_FALSE(moved.contains(u"дом"));
+    }
+}
+
 // LoadExceptionList on a file: the questions asked and what the run goes on with.
 struct LoadCase {
     const char* name;

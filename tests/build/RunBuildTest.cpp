@@ -149,6 +149,9 @@ struct EarlyEndCase {
     std::function<void(RunBuildTest&, ScriptedHost&)> setUp;
     std::vector<std::string> messages;
     RunOutcome outcome;
+    // A refusal for want of an exceptions file still leaves the step label at rest, as the
+    // silent end it replaces did; every other early end touches nothing.
+    bool endingSteps = false;
 };
 
 void PrintTo(const EarlyEndCase& c, std::ostream* os) { *os << c.name; }
@@ -164,9 +167,20 @@ TEST_P(RunBuildEarlyEnd, EndsBeforeLocking) {
         if (at != std::string::npos) m.replace(at, 8, folder.file("missing.docx"));
     }
     EXPECT_EQ(host.messages, messages);
-    EXPECT_EQ(log.count("enabled"), 0u);
-    EXPECT_EQ(log.count("running"), 0u);
+    EXPECT_FALSE(log.has("enabled:0"));
+    EXPECT_FALSE(log.has("running:1"));
     EXPECT_FALSE(log.has("engine:start"));
+    const std::vector<std::string> endingSteps = {"stopflag:0", "running:0", "step:Файл:",
+                                                  "enabled:1"};
+    const auto& entries = log.entries();
+    const std::vector<std::string> tail(
+        entries.end() - std::min<long>(4, static_cast<long>(entries.size())), entries.end());
+    if (GetParam().endingSteps) {
+        EXPECT_EQ(tail, endingSteps);
+    } else {
+        EXPECT_EQ(log.count("enabled"), 0u);
+        EXPECT_EQ(log.count("step"), 0u);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -194,7 +208,8 @@ INSTANTIATE_TEST_SUITE_P(
                          h.answers = {Answer::No};
                      },
                      {"Не задан файл исключений.\r\rПродолжить без учета исключений?"},
-                     RunOutcome::Stopped},
+                     RunOutcome::Stopped,
+                     true},
         EarlyEndCase{"MissingExceptionsFileAnsweredNo",
                      [](RunBuildTest& t, ScriptedHost& h) {
                          h.exceptions = t.folder.file("nothing.txt");

@@ -38,7 +38,9 @@ INSTANTIATE_TEST_SUITE_P(Sizes, SourceLineSizes,
                                            SizeCase{"HalfRoundsUp", 1'235'000, ",", "1,24"},
                                            SizeCase{"JustBelowHalf", 1'234'999, ",", "1,23"},
                                            SizeCase{"MillionsNotMebibytes", 1'000'000, ",", "1,00"},
-                                           SizeCase{"Large", 123'456'789'012, ",", "123456,79"}),
+                                           SizeCase{"Large", 123'456'789'012, ",", "123456,79"},
+                                           SizeCase{"LargestSize", INT64_MAX, ",",
+                                                    "9223372036854,78"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct OptionsCase {
