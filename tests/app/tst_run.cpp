@@ -104,10 +104,16 @@ class TestRun : public QObject {
         for (const QString& name : kInputs) QVERIFY2(f.find(name)->isEnabled(), qPrintable(name));
         QCOMPARE(f.text("lblFileName"), QStringLiteral("Файл:"));
         QCOMPARE(f.window->barWidth(), 0);
+        QCOMPARE(f.text("lblType"), QStringLiteral("слов"));
         if (!yes) {
             QCOMPARE(f.text("lblProcessing"), QStringLiteral("Обработано 0"));
             QCOMPARE(f.text("lblTimer"), QStringLiteral("Прошло 0"));
             QCOMPARE(f.text("lblProc"), QStringLiteral("0 (0)"));
+        } else {
+            // The interrupted source is not counted as done, and the walk left at once: the
+            // counters keep what they showed before the tenth item.
+            QCOMPARE(f.text("lblProcessing"), QStringLiteral("Обработано 0 из 1 файлов"));
+            QCOMPARE(f.text("lblProc"), QStringLiteral(" 0 (0)"));
         }
     }
 

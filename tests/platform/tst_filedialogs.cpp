@@ -23,6 +23,7 @@ struct SeenDialog {
     QString folder;
     QStringList selected;
     bool open = false;
+    bool qtsOwn = false;  // Qt's dialog, whose texts Qt's translations make Russian
 };
 
 // Answers the next file dialog: records how it looks, then picks `choose` (or cancels when
@@ -37,6 +38,7 @@ void answerFileDialog(SeenDialog& seen, const QString& choose) {
             seen.folder = dialog->directory().absolutePath();
             seen.selected = dialog->selectedFiles();
             seen.open = dialog->acceptMode() == QFileDialog::AcceptOpen;
+            seen.qtsOwn = dialog->testOption(QFileDialog::DontUseNativeDialog);
         },
         [choose](QWidget* modal) {
             auto dialog = qobject_cast<QFileDialog*>(modal);
@@ -73,6 +75,7 @@ class TestFileDialogs : public QObject {
 
         QCOMPARE(chosen, m_dir.filePath("a.doc"));
         QVERIFY(seen.open);
+        QVERIFY(seen.qtsOwn);
         QCOMPARE(seen.title, QStringLiteral("Укажите источник"));
         QCOMPARE(seen.filters, (QStringList{"Word файлы (*.doc *.txt)", "Все файлы (*)"}));
         QCOMPARE(seen.folder, m_dir.path());
@@ -110,6 +113,7 @@ class TestFileDialogs : public QObject {
         QCOMPARE(chosen, m_dir.filePath("Result.doc"));
         QVERIFY(!askedToOverwrite);
         QVERIFY(!seen.open);
+        QVERIFY(seen.qtsOwn);
         QCOMPARE(seen.selected, QStringList{m_dir.filePath("Result.doc")});
         QCOMPARE(seen.folder, m_dir.path());
     }
