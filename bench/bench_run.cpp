@@ -18,7 +18,7 @@ namespace {
 
 // Makes item texts on the fly, one at a time, the way a cursor hands them out.
 class GeneratedCursor : public word::ItemCursor {
-public:
+  public:
     GeneratedCursor(build::BuildMode mode, long count, uint32_t seed)
         : m_mode(mode), m_count(count), m_random(seed) {}
 
@@ -38,7 +38,7 @@ public:
     std::optional<int32_t> end() const override { return static_cast<int32_t>(m_index); }
     std::optional<int32_t> tableCount() const override { return 0; }
 
-private:
+  private:
     template <typename Random>
     void makeWord(Random& random) {
         static const char16_t* const kSyllables[] = {
@@ -54,7 +54,8 @@ private:
             return;
         }
         // About 200 000 distinct stems, Zipf-like: most words are frequent.
-        uint32_t stem = static_cast<uint32_t>(std::pow(static_cast<double>(random() % 1000000) / 1e6, 3) * 200000);
+        uint32_t stem = static_cast<uint32_t>(
+            std::pow(static_cast<double>(random() % 1000000) / 1e6, 3) * 200000);
         const int syllables = 1 + static_cast<int>(stem % 4);
         for (int s = 0; s <= syllables; ++s) {
             m_text.append(kSyllables[stem % 24]);
@@ -128,9 +129,10 @@ void measure(const char* label, build::BuildMode mode, bool chkReg, long items) 
     const double walkSeconds =
         std::chrono::duration<double>(walked - start).count() - generateSeconds;
     const double drainSeconds = std::chrono::duration<double>(done - walked).count();
-    std::printf("%-26s %8ld items (%9zu units) %7d kept  pipeline %5.2f s = %10.0f items/s  "
-                "drain %5.3f s\n",
-                label, items, units, kept, walkSeconds, items / walkSeconds, drainSeconds);
+    std::printf(
+        "%-26s %8ld items (%9zu units) %7d kept  pipeline %5.2f s = %10.0f items/s  "
+        "drain %5.3f s\n",
+        label, items, units, kept, walkSeconds, items / walkSeconds, drainSeconds);
     (void)drained;
 }
 

@@ -49,9 +49,20 @@ bool fitsWidth(const QWidget* control) {
     return captionSize(control, area).width() <= area.width();
 }
 
+// A wrapping check box is drawn for two lines; a third would crowd the box above it.
+int twoLinesHeight(const QWidget* control, const QRect& area) {
+    return QFontMetrics(control->font())
+        .boundingRect(area, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, QStringLiteral("x\nx"))
+        .height();
+}
+
 bool fitsHeight(const QWidget* control) {
     const QRect area = captionArea(control);
-    return captionSize(control, area).height() <= area.height();
+    const int height = captionSize(control, area).height();
+    if (qobject_cast<const WrappingCheckBox*>(control) && height > twoLinesHeight(control, area)) {
+        return false;
+    }
+    return height <= area.height();
 }
 
 void growLabelToCaption(QLabel* label) {

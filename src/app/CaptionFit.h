@@ -24,7 +24,8 @@ QFont substituteFont(FontFace face, double points, bool bold);
 // rectangle it is drawn in (the control's coordinates).
 QString captionOf(const QWidget* control);
 QRect captionArea(const QWidget* control);
-// Whether the caption is drawn whole with the control's font (wrapping where the control wraps).
+// Whether the caption is drawn whole with the control's font (wrapping where the control wraps;
+// a wrapping check box on two lines at most).
 bool captionFits(const QWidget* control);
 // Makes the caption fit, as said above; the smallest font tried is 6 pt.
 void fitCaption(QWidget* control);

@@ -15,9 +15,9 @@
 #include <QScreen>
 #include <QUrl>
 
-#include "app/BarWidth.h"
 #include "app/CaptionFit.h"
 #include "app/MessageBoxes.h"
+#include "build/ProgressBar.h"
 #include "platform/FileDialogs.h"
 #include "platform/FilePickers.h"
 #include "platform/SettingsStore.h"
@@ -137,7 +137,7 @@ void Form1::cancelClicked() {
 }
 
 void Form1::startClicked() {
-    build::RunBuild(*this, m_startWord);
+    build::RunBuild(*this, m_startWord);  // every outcome has been shown to the user already
     if (m_closeAfterRun && !m_blnRunning) {
         m_closeAfterRun = false;
         close();
@@ -198,11 +198,11 @@ void Form1::setElapsedText(std::string_view text) {
 }
 
 void Form1::showProgress(int32_t end, int32_t position) {
-    const int32_t frameTwips = m_pctProgress->width() * kTwipsPerPixel;
-    const auto step = nextBarWidth(frameTwips, m_barTwips, end, position);
-    if (!step) return;
-    setBarWidth(step->width);
-    if (step->processEvents) processEvents();
+    const int frameTwips = m_pctProgress->width() * kTwipsPerPixel;
+    const std::optional<int> width = build::nextBarWidth(frameTwips, end, position, m_barTwips);
+    if (!width) return;
+    setBarWidth(*width);
+    if (position != -1) processEvents();  // the bar widened: a click of "Отмена" gets in here
 }
 
 void Form1::setBarWidth(int32_t twips) {

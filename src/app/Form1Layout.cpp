@@ -126,8 +126,10 @@ void Form1::createControls() {
     m_chkReg->raise();
 
     // Labels write from their top edge, so captions of one row line up whatever their heights.
+    // They show document names, which may look like markup: always plain text.
     for (QLabel* label : findChildren<QLabel*>()) {
         label->setAlignment((label->alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignTop);
+        label->setTextFormat(Qt::PlainText);
     }
     // Nothing is drawn between the processed label and the timer: the label may use that gap
     // before its font has to shrink for "Обработано 5 из 5 файлов".

@@ -4,24 +4,15 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QIcon>
-#include <QLibraryInfo>
 #include <QPixmap>
 #include <QTemporaryDir>
-#include <QTranslator>
 #include <cstdio>
 
 #include "app/Form1.h"
+#include "app/Translations.h"
 #include "platform/SettingsStore.h"
 
 namespace {
-
-// Standard dialogs and buttons speak Russian like the rest of the window.
-void installRussian(QApplication& application, QTranslator& translator) {
-    if (translator.load(QStringLiteral("qtbase_ru"),
-                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        application.installTranslator(&translator);
-    }
-}
 
 int saveScreenshot(const QString& target) {
     QTemporaryDir scratch;
@@ -43,8 +34,9 @@ int main(int argc, char* argv[]) {
     QApplication::setOrganizationName(QStringLiteral("Wordsieve"));
     QApplication::setApplicationName(QStringLiteral("Wordsieve"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/wordsieve.svg")));
-    QTranslator translator;
-    installRussian(application, translator);
+    // Lets the desktop match the window to the installed wordsieve.desktop (Wayland's app id).
+    QGuiApplication::setDesktopFileName(QStringLiteral("wordsieve"));
+    app::installRussianTranslations(application);
 
     QCommandLineParser parser;
     const QCommandLineOption screenshot(QStringLiteral("screenshot"),

@@ -20,7 +20,7 @@
 namespace build {
 
 class DictionaryStore {
-public:
+  public:
     DictionaryStore();
     DictionaryStore(const DictionaryStore&) = delete;
     DictionaryStore& operator=(const DictionaryStore&) = delete;
@@ -37,7 +37,7 @@ public:
     // Total UTF-16 length of the held texts (to size the result body once).
     size_t totalLength() const { return m_totalLength; }
 
-private:
+  private:
     // Hash and equality over views into m_items; whether they fold letter case is a property
     // of the index, set when the index is (re)built.
     struct KeyHash {

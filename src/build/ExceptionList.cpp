@@ -1,5 +1,8 @@
 #include "build/ExceptionList.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "build/FileSystem.h"
 #include "build/TextRules.h"
 
@@ -43,20 +46,27 @@ bool askGoOn(RunHost& host, std::string_view firstSentence) {
 }  // namespace
 
 ExceptionList::ExceptionList(std::u16string text) : m_text(std::move(text)) {
+    if (m_text.size() > std::numeric_limits<uint32_t>::max()) return;
     size_t start = m_text.find(kLineEnd);
     while (start != std::u16string::npos) {
-        const size_t bodyStart = start + kLineEnd.size();
-        const size_t next = m_text.find(kLineEnd, bodyStart);
+        const size_t lineStart = start + kLineEnd.size();
+        const size_t next = m_text.find(kLineEnd, lineStart);
         if (next == std::u16string::npos) break;
-        m_entries.emplace(m_text, bodyStart, next - bodyStart);
+        m_lines.push_back(
+            {static_cast<uint32_t>(lineStart), static_cast<uint32_t>(next - lineStart)});
         start = next;
     }
+    std::sort(m_lines.begin(), m_lines.end(),
+              [this](Line a, Line b) { return lineText(a) < lineText(b); });
 }
 
 bool ExceptionList::contains(std::u16string_view item) const {
     if (m_text.empty()) return false;
-    if (item.find(kLineEnd) == std::u16string_view::npos) {
-        return m_entries.find(item) != m_entries.end();
+    if (!m_lines.empty() && item.find(kLineEnd) == std::u16string_view::npos) {
+        const auto found = std::lower_bound(
+            m_lines.begin(), m_lines.end(), item,
+            [this](Line line, std::u16string_view wanted) { return lineText(line) < wanted; });
+        return found != m_lines.end() && lineText(*found) == item;
     }
     // An item that itself holds a line end can only match several lines in a row.
     std::u16string needle(kLineEnd);
@@ -109,12 +119,14 @@ std::optional<ExceptionList> LoadExceptionList(RunHost& host, const std::string&
         return ExceptionList();
     }
     const std::u16string text = decodeExceptionsFile(*bytes);
+    bytes.reset();  // a large file need not be held three times over
     if (isEmptyOrSpaces(text) && !askGoOn(host, "Файл исключений пуст.")) return std::nullopt;
 
     const ModeTexts& texts = modeTexts(mode);
     SectionCut cut = cutSection(text, mode);
     switch (cut.problem) {
-        case SectionProblem::None: return ExceptionList(std::move(cut.body));
+        case SectionProblem::None:
+            return ExceptionList(std::move(cut.body));
         case SectionProblem::MissingHeader: {
             const std::string sentence =
                 "В файле исключений не найдена секция " + std::string(texts.header) + ".";

@@ -8,7 +8,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <cstdint>
+#include <vector>
 
 #include "build/BuildTypes.h"
 #include "build/RunHost.h"
@@ -16,29 +17,32 @@
 namespace build {
 
 class ExceptionList {
-public:
+  public:
     ExceptionList() = default;
     explicit ExceptionList(std::u16string text);
 
     const std::u16string& text() const { return m_text; }
     bool empty() const { return m_text.empty(); }
-    // True when the text holds CR LF, `item`, CR LF one after the other. A hashed lookup of the
-    // lines of the text, so the cost does not grow with the list.
+    // True when the text holds CR LF, `item`, CR LF one after the other. A binary search over
+    // the lines of the text, so a long list costs little per item; the index takes 8 bytes a
+    // line beside the text itself.
     bool contains(std::u16string_view item) const;
 
-private:
-    struct Hash {
-        using is_transparent = void;
-        size_t operator()(std::u16string_view s) const { return std::hash<std::u16string_view>{}(s); }
+  private:
+    // A piece of the text that has CR LF right before and right after it, by position, so
+    // that the index stays valid when the list is moved.
+    struct Line {
+        uint32_t offset;
+        uint32_t length;
     };
-    struct Equal {
-        using is_transparent = void;
-        bool operator()(std::u16string_view a, std::u16string_view b) const { return a == b; }
-    };
+    std::u16string_view lineText(Line line) const {
+        return std::u16string_view(m_text).substr(line.offset, line.length);
+    }
 
     std::u16string m_text;
-    // Every piece of the text that has CR LF right before and right after it.
-    std::unordered_set<std::u16string, Hash, Equal> m_entries;
+    // Every line, ordered by its text. Left empty for a text too long to index by 32-bit
+    // positions; contains() then searches the text itself.
+    std::vector<Line> m_lines;
 };
 
 // The file's bytes as text: encoding recognised as above, every lone LF made CR LF.

@@ -11,8 +11,9 @@ namespace {
 
 // Closes a descriptor on every path out.
 class FileHandle {
-public:
-    explicit FileHandle(const std::string& path) : m_fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+  public:
+    explicit FileHandle(const std::string& path)
+        : m_fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
     ~FileHandle() {
         if (m_fd >= 0) ::close(m_fd);
     }
@@ -20,7 +21,7 @@ public:
     FileHandle& operator=(const FileHandle&) = delete;
     int fd() const { return m_fd; }
 
-private:
+  private:
     int m_fd;
 };
 

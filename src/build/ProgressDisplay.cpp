@@ -42,7 +42,10 @@ int64_t ProgressDisplay::elapsedSeconds() const {
 }
 
 void ProgressDisplay::ShowCounters(int64_t itemsRead, int64_t itemsKept) {
+    const std::pair<int64_t, int64_t> counters{itemsRead, itemsKept};
+    if (m_shownCounters == counters) return;
     m_host.setCountersText(countersText(itemsRead, itemsKept));
+    m_shownCounters = counters;
 }
 
 void ProgressDisplay::ShowElapsed() {
@@ -63,6 +66,7 @@ void ProgressDisplay::ResetDisplay() {
     m_host.setElapsedText("Прошло 0");
     m_shownSeconds.reset();
     m_host.setCountersText("0 (0)");
+    m_shownCounters.reset();
     m_host.showProgress(0, -1);
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "build/RunHost.h"
 
@@ -22,11 +23,12 @@ std::string filesDoneText(int64_t done, int64_t total);
 
 // Feeds the host's progress labels during one run.
 class ProgressDisplay {
-public:
-    ProgressDisplay(RunHost& host, int64_t startSeconds) : m_host(host), m_startSeconds(startSeconds) {}
+  public:
+    ProgressDisplay(RunHost& host, int64_t startSeconds)
+        : m_host(host), m_startSeconds(startSeconds) {}
 
+    // These two write their label only when its text changes.
     void ShowCounters(int64_t itemsRead, int64_t itemsKept);
-    // Writes the elapsed label only when its text changes.
     void ShowElapsed();
     void ShowFilesDone(int64_t done, int64_t total);
     // After a stop answered No: every label back to its resting text, the bar empty.
@@ -35,10 +37,13 @@ public:
     // Whole seconds since the run started, rounded to the nearest (a half to even).
     int64_t elapsedSeconds() const;
 
-private:
+  private:
     RunHost& m_host;
     int64_t m_startSeconds;
-    std::optional<int64_t> m_shownSeconds;  // what the elapsed label shows, when ours
+    // What this run last put on the elapsed and counters labels: the same text is not written
+    // twice in a row.
+    std::optional<int64_t> m_shownSeconds;
+    std::optional<std::pair<int64_t, int64_t>> m_shownCounters;
 };
 
 // Seconds since the epoch of a clock reading, rounded to the nearest (a half to even).

@@ -10,11 +10,12 @@ std::u16string drainIntoBody(RunHost& host, DictionaryStore& store) {
     std::u16string body;
     body.reserve(store.totalLength() + (store.size() + 1) * kLineEnd.size());
     body.append(kLineEnd);
-    for (int32_t l = 1; l <= n; ++l) {
+    // A wider counter: with n at its largest, l must still be able to pass it.
+    for (int64_t l = 1; l <= n; ++l) {
         body.append(store.FirstItem());
         body.append(kLineEnd);
         store.RemoveFirst();
-        host.showProgress(n, l);
+        host.showProgress(n, static_cast<int32_t>(l));
     }
     return body;
 }
@@ -38,8 +39,7 @@ bool showResult(RunHost& host, word::ResultDocument& document) {
 
 std::unique_ptr<word::ResultDocument> WriteResultDocument(word::Application& application,
                                                           RunHost& host, DictionaryStore& store,
-                                                          std::u16string& summary,
-                                                          SummaryEnd end) {
+                                                          std::u16string& summary, SummaryEnd end) {
     end.itemCount = store.ItemCount();
     host.setStepText("Запись словаря в файл результата...");
     CompleteSummary(summary, end);

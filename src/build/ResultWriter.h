@@ -21,8 +21,7 @@ namespace build {
 // drained all the same.
 std::unique_ptr<word::ResultDocument> WriteResultDocument(word::Application& application,
                                                           RunHost& host, DictionaryStore& store,
-                                                          std::u16string& summary,
-                                                          SummaryEnd end);
+                                                          std::u16string& summary, SummaryEnd end);
 
 enum class ResultFate { Saved, Shown, NotWritten, NoDocument };
 

@@ -1,5 +1,7 @@
 #include "build/RunBuild.h"
 
+#include <new>
+
 #include "build/DictionaryStore.h"
 #include "build/ExceptionList.h"
 #include "build/FileSystem.h"
@@ -16,7 +18,16 @@ void showError(RunHost& host, const std::string& text) {
     host.ask(text, MessageIcon::Stop, MessageButtons::Ok);
 }
 
-// The sources in box order, or the outcome that ends the run before anything is locked.
+// What every end of a run leaves behind: both flags clear, the step label at rest, the inputs
+// enabled.
+void endingSteps(RunHost& host) {
+    host.setStopRequested(false);
+    host.setRunning(false);
+    host.setStepText("Файл:");
+    host.setControlsEnabled(true);
+}
+
+// The sources in box order; nullopt, after telling the user why, when the run cannot go on.
 std::optional<std::vector<std::string>> checkedSources(RunHost& host) {
     std::vector<std::string> sources;
     for (std::string& box : host.sourceBoxes()) {
@@ -37,7 +48,7 @@ std::optional<std::vector<std::string>> checkedSources(RunHost& host) {
 // One run from the lock to the ending steps. Its members are the working values of the run;
 // everything is dropped with it.
 class Run {
-public:
+  public:
     Run(RunHost& host, RunOptions options, std::string exceptionsPath, ExceptionList exceptions,
         std::vector<std::string> sources, std::string resultPath)
         : m_host(host),
@@ -51,7 +62,7 @@ public:
 
     RunOutcome execute(const StartApplication& startWord);
 
-private:
+  private:
     enum class Walk { Finished, StopYes, StopNo };
 
     Walk walkSources();
@@ -61,7 +72,6 @@ private:
     void closeDocument();
     RunOutcome stopWithNo();
     RunOutcome writeAndFinish();
-    void endingSteps();
 
     RunHost& m_host;
     const RunOptions m_options;
@@ -95,7 +105,7 @@ RunOutcome Run::execute(const StartApplication& startWord) {
     if (startWord) m_application = startWord();
     if (!m_application) {
         showError(m_host, "Не удалось запустить обработку документов.");
-        endingSteps();
+        endingSteps(m_host);
         return RunOutcome::EngineFailed;
     }
     m_display->ShowFilesDone(0, static_cast<int64_t>(m_sources.size()));
@@ -158,12 +168,12 @@ Run::Walk Run::perItemTail(const word::ItemCursor& item) {
     return Walk::Finished;
 }
 
-// True when the user wants the partial result.
+// True when the user wants the partial result. Saving asks the bare question.
 bool Run::askStop() {
-    const std::string question = m_resultPath.empty() ? "Показать частичный результат?"
-                                                      : "Записать частичный результат?";
-    return m_host.ask("Обработка остановлена.\r" + question, MessageIcon::Question,
-                      MessageButtons::YesNo) == Answer::Yes;
+    const char* question = m_resultPath.empty()
+                               ? "Обработка остановлена.\rПоказать частичный результат?"
+                               : "Записать частичный результат?";
+    return m_host.ask(question, MessageIcon::Question, MessageButtons::YesNo) == Answer::Yes;
 }
 
 void Run::closeDocument() {
@@ -192,44 +202,41 @@ RunOutcome Run::writeAndFinish() {
     if (empty) {
         m_host.ask("Словарь не создан.", MessageIcon::Information, MessageButtons::Ok);
     } else {
-        SummaryEnd end{m_exceptionsPath, m_options, m_started, m_startSeconds, m_host.now(), 0,
-                       m_locale};
+        SummaryEnd end{m_exceptionsPath, m_options, m_started, m_startSeconds,
+                       m_host.now(),     0,         m_locale};
         result = WriteResultDocument(*m_application, m_host, m_store, m_summary, std::move(end));
     }
     m_host.showProgress(m_documentEnd, -1);
     const ResultFate fate =
         SaveOrShowResult(m_host, *m_application, m_resultPath, std::move(result));
     m_application.reset();
-    endingSteps();
+    endingSteps(m_host);
     if (empty) return RunOutcome::NoDictionary;
     switch (fate) {
         case ResultFate::Saved:
-        case ResultFate::Shown: return RunOutcome::Done;
+        case ResultFate::Shown:
+            return RunOutcome::Done;
         case ResultFate::NotWritten:
-        case ResultFate::NoDocument: break;
+        case ResultFate::NoDocument:
+            break;
     }
     return RunOutcome::ResultNotWritten;
 }
 
-void Run::endingSteps() {
-    m_host.setStopRequested(false);
-    m_host.setRunning(false);
-    m_host.setStepText("Файл:");
-    m_host.setControlsEnabled(true);
-}
-
-}  // namespace
-
-RunOutcome RunBuild(RunHost& host, const StartApplication& startWord) {
+RunOutcome runFromChecks(RunHost& host, const StartApplication& startWord) {
     host.setStopRequested(false);
     std::optional<std::vector<std::string>> sources = checkedSources(host);
     if (!sources) return RunOutcome::MissingSource;
 
     const RunOptions options = host.options();
     const std::string exceptionsPath = host.exceptionsPath();
-    std::optional<ExceptionList> exceptions =
-        LoadExceptionList(host, exceptionsPath, options.mode);
-    if (!exceptions) return RunOutcome::Stopped;
+    std::optional<ExceptionList> exceptions = LoadExceptionList(host, exceptionsPath, options.mode);
+    if (!exceptions) {
+        // A run refused for want of an exceptions file ends the way an ended run does, though
+        // nothing was locked; the other refusals leave the window untouched.
+        if (exceptionsPath.empty()) endingSteps(host);
+        return RunOutcome::Stopped;
+    }
 
     std::optional<std::string> resultPath = host.pickResultFile();
     if (!resultPath) return RunOutcome::Stopped;
@@ -238,6 +245,20 @@ RunOutcome RunBuild(RunHost& host, const StartApplication& startWord) {
     Run run(host, options, exceptionsPath, std::move(*exceptions), std::move(*sources),
             std::move(*resultPath));
     return run.execute(startWord);
+}
+
+}  // namespace
+
+RunOutcome RunBuild(RunHost& host, const StartApplication& startWord) {
+    try {
+        return runFromChecks(host, startWord);
+    } catch (const std::bad_alloc&) {
+        // A document or a dictionary too large for the memory. The run's working values are
+        // gone with the unwinding, so there is room again to tell the user and return to idle.
+        showError(host, "Недостаточно памяти для обработки документов.");
+        endingSteps(host);
+        return RunOutcome::OutOfMemory;
+    }
 }
 
 }  // namespace build

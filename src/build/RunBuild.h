@@ -21,7 +21,8 @@ enum class RunOutcome {
     Stopped,          // a No to a question, the result file not picked, or a stop answered No
     NoDictionary,     // nothing was kept: "Словарь не создан."
     EngineFailed,     // the engine could not start
-    ResultNotWritten  // saving or showing the result failed
+    ResultNotWritten,  // saving or showing the result failed
+    OutOfMemory        // the memory ran out; the user was told and the window is idle again
 };
 
 RunOutcome RunBuild(RunHost& host, const StartApplication& startWord);

@@ -17,10 +17,13 @@ std::string twoDigits(int value) {
 
 // Hundredths of a megabyte (10 000 bytes), rounded half up, as "0.00" with the separator.
 std::string megabytes(int64_t bytes, const std::string& decimalSeparator) {
-    const int64_t hundredths = bytes >= 0 ? (bytes + 5000) / 10000 : -((-bytes + 5000) / 10000);
-    const int64_t magnitude = hundredths < 0 ? -hundredths : hundredths;
-    std::string text = hundredths < 0 ? "-" : "";
-    text += std::to_string(magnitude / 100) + decimalSeparator + twoDigits(static_cast<int>(magnitude % 100));
+    // Divided first so that no file size, however large, can overflow.
+    const uint64_t size =
+        bytes < 0 ? 0 - static_cast<uint64_t>(bytes) : static_cast<uint64_t>(bytes);
+    const uint64_t magnitude = size / 10000 + (size % 10000 >= 5000 ? 1 : 0);
+    std::string text = bytes < 0 && magnitude > 0 ? "-" : "";
+    text += std::to_string(magnitude / 100) + decimalSeparator +
+            twoDigits(static_cast<int>(magnitude % 100));
     return text;
 }
 
@@ -62,8 +65,8 @@ std::string optionsPart(const RunOptions& options) {
 
 std::string formatDateTime(std::chrono::system_clock::time_point instant,
                            const LocaleFormat& locale) {
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(
-        std::chrono::floor<std::chrono::seconds>(instant));
+    const std::time_t seconds =
+        std::chrono::system_clock::to_time_t(std::chrono::floor<std::chrono::seconds>(instant));
     std::tm local{};
     if (localtime_r(&seconds, &local) == nullptr) return {};
     const std::string& sep = locale.timeSeparator;

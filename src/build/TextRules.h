@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "word/Utf.h"
+
 namespace build {
 
 // The CP1251 code of a code point (0-255).
@@ -35,10 +37,8 @@ std::u16string_view trimSpaces(std::u16string_view text);
 // Removes characters of code 21 or below from the end, then from the start; may run empty.
 std::u16string_view stripControls(std::u16string_view text);
 
-// UTF-8 <-> UTF-16. Invalid input is not an error: bad sequences become U+FFFD.
-std::u16string toUtf16(std::string_view utf8);
-std::string toUtf8(std::u16string_view utf16);
-// The UTF-16 text of `utf8` when it is valid UTF-8, otherwise nullopt.
-std::optional<std::u16string> strictUtf16(std::string_view utf8);
+using word::strictUtf16;
+using word::toUtf16;
+using word::toUtf8;
 
 }  // namespace build

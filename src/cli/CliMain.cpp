@@ -9,12 +9,18 @@ namespace cli {
 
 int exitCodeOf(build::RunOutcome outcome) {
     switch (outcome) {
-        case build::RunOutcome::Done: return 0;
-        case build::RunOutcome::NoDictionary: return 1;
-        case build::RunOutcome::MissingSource: return 2;
-        case build::RunOutcome::Stopped: return 3;
+        case build::RunOutcome::Done:
+            return 0;
+        case build::RunOutcome::NoDictionary:
+            return 1;
+        case build::RunOutcome::MissingSource:
+            return 2;
+        case build::RunOutcome::Stopped:
+            return 3;
         case build::RunOutcome::EngineFailed:
-        case build::RunOutcome::ResultNotWritten: return 4;
+        case build::RunOutcome::ResultNotWritten:
+        case build::RunOutcome::OutOfMemory:
+            return 4;
     }
     return 4;
 }

@@ -10,12 +10,12 @@
 namespace cli {
 
 struct CliOptions {
-    build::RunOptions run;           // chkReg set unless --case-sensitive, as in the window
+    build::RunOptions run;  // chkReg set unless --case-sensitive, as in the window
     std::vector<std::string> sources;
-    std::string exceptionsPath;      // empty: run without exceptions
-    std::string outputPath;          // empty: the dictionary goes to stdout
-    bool yes = false;                // answer Yes to the exceptions file's questions
-    bool quiet = false;              // no progress line and no summary on stderr
+    std::string exceptionsPath;  // empty: run without exceptions
+    std::string outputPath;      // empty: the dictionary goes to stdout
+    bool yes = false;            // answer Yes to the exceptions file's questions
+    bool quiet = false;          // no progress line and no summary on stderr
     bool help = false;
 };
 

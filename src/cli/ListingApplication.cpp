@@ -12,11 +12,11 @@ namespace {
 
 // A folder of our own under the temporary folder, removed with everything in it.
 class TemporaryFolder {
-public:
+  public:
     TemporaryFolder() {
         const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") +
-                              "/wordsieve-XXXXXX";
+        std::string pattern =
+            std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/wordsieve-XXXXXX";
         if (::mkdtemp(pattern.data()) != nullptr) m_path = pattern;
     }
     ~TemporaryFolder() {
@@ -28,12 +28,12 @@ public:
     TemporaryFolder& operator=(const TemporaryFolder&) = delete;
     const std::string& path() const { return m_path; }
 
-private:
+  private:
     std::string m_path;
 };
 
 class ListingResultDocument : public word::ResultDocument {
-public:
+  public:
     ListingResultDocument(std::unique_ptr<word::ResultDocument> document, ResultListing& listing)
         : m_document(std::move(document)), m_listing(listing) {}
 
@@ -60,7 +60,7 @@ public:
         return listDocumentFile(path, m_listing.out);
     }
 
-private:
+  private:
     std::unique_ptr<word::ResultDocument> m_document;
     ResultListing& m_listing;
 };

@@ -21,7 +21,7 @@ struct ResultListing {
 };
 
 class ListingApplication : public word::Application {
-public:
+  public:
     ListingApplication(std::unique_ptr<word::Application> engine, ResultListing& listing)
         : m_engine(std::move(engine)), m_listing(listing) {}
 
@@ -29,7 +29,7 @@ public:
     std::unique_ptr<word::ResultDocument> addResultDocument() override;
     bool quit() override;
 
-private:
+  private:
     std::unique_ptr<word::Application> m_engine;
     ResultListing& m_listing;
 };

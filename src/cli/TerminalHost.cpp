@@ -40,23 +40,22 @@ bool interruptRequested() { return g_interrupted != 0; }
 void clearInterrupt() { g_interrupted = 0; }
 
 build::LocaleFormat environmentLocaleFormat() {
-    build::LocaleFormat format;
     locale_t locale = newlocale(LC_NUMERIC_MASK | LC_TIME_MASK, "", static_cast<locale_t>(0));
-    if (locale == static_cast<locale_t>(0)) {
-        format.decimalSeparator = ".";
-        return format;
-    }
+    if (locale == static_cast<locale_t>(0)) return build::LocaleFormat{".", ":"};
     const char* radix = nl_langinfo_l(RADIXCHAR, locale);
-    format.decimalSeparator = (radix != nullptr && *radix != '\0') ? radix : ".";
     const char* time = nl_langinfo_l(T_FMT, locale);
-    format.timeSeparator = time != nullptr ? timeSeparatorOf(time) : ":";
+    build::LocaleFormat format{(radix != nullptr && *radix != '\0') ? std::string(radix) : ".",
+                               time != nullptr ? timeSeparatorOf(time) : ":"};
     freelocale(locale);
     return format;
 }
 
 TerminalHost::TerminalHost(const CliOptions& options, std::ostream& err, bool showProgressLine,
                            build::LocaleFormat locale)
-    : m_options(options), m_err(err), m_progressLine(showProgressLine), m_locale(std::move(locale)) {}
+    : m_options(options),
+      m_err(err),
+      m_progressLine(showProgressLine),
+      m_locale(std::move(locale)) {}
 
 void TerminalHost::setStopRequested(bool value) {
     m_stop = value;
@@ -103,11 +102,13 @@ void TerminalHost::redraw(bool force) {
     const auto now = std::chrono::steady_clock::now();
     if (!force && now - m_lastDraw < std::chrono::milliseconds(100)) return;
     m_lastDraw = now;
-    std::string line = "\r\x1b[K" + m_step;
-    if (m_percent >= 0) line += " " + std::to_string(m_percent) + "%";
-    if (!m_type.empty()) line += " | " + m_type + ": " + m_counters;
-    if (!m_files.empty()) line += " | " + m_files;
-    if (!m_elapsed.empty()) line += " | " + m_elapsed;
+    // Back to the line's start and clear it, then the labels in one write.
+    std::string line = "\r\x1b[K";
+    line.append(m_step);
+    if (m_percent >= 0) line.append(" ").append(std::to_string(m_percent)).append("%");
+    if (!m_type.empty()) line.append(" | ").append(m_type).append(": ").append(m_counters);
+    if (!m_files.empty()) line.append(" | ").append(m_files);
+    if (!m_elapsed.empty()) line.append(" | ").append(m_elapsed);
     m_err << line << std::flush;
     m_lineShown = true;
 }

@@ -23,7 +23,7 @@ void clearInterrupt();
 build::LocaleFormat environmentLocaleFormat();
 
 class TerminalHost : public build::RunHost {
-public:
+  public:
     TerminalHost(const CliOptions& options, std::ostream& err, bool showProgressLine,
                  build::LocaleFormat locale);
 
@@ -56,7 +56,7 @@ public:
     // Clears the progress line so that what follows starts on a clean line.
     void clearProgressLine();
 
-private:
+  private:
     void redraw(bool force);
 
     CliOptions m_options;

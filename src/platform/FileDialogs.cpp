@@ -17,12 +17,16 @@ QString startPath(const QString& startFolder, const QString& initialName) {
     return startFolder + QLatin1Char('/') + initialName;
 }
 
+// Qt's own dialog rather than the desktop's: it speaks Russian through Qt's translations
+// whatever language the desktop is set to.
+constexpr QFileDialog::Options kOwnDialog = QFileDialog::DontUseNativeDialog;
+
 }  // namespace
 
 QString QtFileDialogs::showOpen(const QString& title, const QString& filter,
                                 const QString& startFolder, const QString& initialName) {
     return QFileDialog::getOpenFileName(m_owner, title, startPath(startFolder, initialName),
-                                        filterOrAll(filter));
+                                        filterOrAll(filter), nullptr, kOwnDialog);
 }
 
 // The result file is named on purpose, possibly over an older result: no overwrite question.
@@ -30,7 +34,7 @@ QString QtFileDialogs::showSave(const QString& title, const QString& filter,
                                 const QString& startFolder, const QString& initialName) {
     return QFileDialog::getSaveFileName(m_owner, title, startPath(startFolder, initialName),
                                         filterOrAll(filter), nullptr,
-                                        QFileDialog::DontConfirmOverwrite);
+                                        kOwnDialog | QFileDialog::DontConfirmOverwrite);
 }
 
 }  // namespace platform

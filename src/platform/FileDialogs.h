@@ -22,7 +22,8 @@ class FileDialogs {
                              const QString& startFolder, const QString& initialName) = 0;
 };
 
-// The platform's dialogs (QFileDialog), modal to `owner`, which must outlive this object.
+// Qt's file dialogs (never the desktop's native ones, so their texts follow Qt's Russian
+// translations), modal to `owner`, which must outlive this object.
 class QtFileDialogs : public FileDialogs {
   public:
     explicit QtFileDialogs(QWidget* owner) : m_owner(owner) {}

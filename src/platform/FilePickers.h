@@ -15,7 +15,7 @@ inline const QString kSourceTitle = QStringLiteral("Укажите источн�
 inline const QString kSourceFilter =
     QStringLiteral("Word файлы (*.doc *.docx *.odt *.rtf *.txt);;Все файлы (*)");
 inline const QString kExceptionsTitle = QStringLiteral("Укажите файл исключений");
-inline const QString kExceptionsFilter = QStringLiteral("Word файлы (*.txt);;Все файлы (*)");
+inline const QString kExceptionsFilter = QStringLiteral("Word файлы (*.txt)");
 inline const QString kResultTitle = QStringLiteral("Укажите файл результата");
 inline const QString kResultFilter = QStringLiteral("Word файлы (*.doc)");
 inline const QString kResultInitialName = QStringLiteral("Result.doc");

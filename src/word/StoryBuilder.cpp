@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "word/Utf.h"
+
 namespace word {
 
 bool StoryBuilder::room(size_t n) {
@@ -20,39 +22,9 @@ void StoryBuilder::append(char16_t ch) {
     if (room(1)) m_story.text.push_back(ch);
 }
 
-void StoryBuilder::appendUtf8(std::string_view s) {
-    size_t i = 0;
-    while (i < s.size()) {
-        auto b = static_cast<unsigned char>(s[i]);
-        char32_t cp = 0xFFFD;
-        size_t len = 1;
-        if (b < 0x80) {
-            cp = b;
-        } else if ((b >> 5) == 0x6 || (b >> 4) == 0xE || (b >> 3) == 0x1E) {
-            len = (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : 4;
-            char32_t v = b & (0x3F >> (len - 1));
-            bool ok = i + len <= s.size();
-            for (size_t k = 1; ok && k < len; ++k) {
-                auto c = static_cast<unsigned char>(s[i + k]);
-                ok = (c >> 6) == 0x2;
-                v = (v << 6) | (c & 0x3F);
-            }
-            static constexpr char32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-            if (ok && v >= kMin[len] && v <= 0x10FFFF && !(v >= 0xD800 && v <= 0xDFFF)) {
-                cp = v;
-            } else {
-                len = 1;
-            }
-        }
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            append(static_cast<char16_t>(0xD800 + (cp >> 10)));
-            append(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-        } else {
-            append(static_cast<char16_t>(cp));
-        }
-        i += len;
-    }
+void StoryBuilder::appendUtf8(std::string_view text) {
+    if (!room(text.size())) return;  // a UTF-8 byte never makes more than one UTF-16 unit
+    appendUtf16(m_story.text, text);
 }
 
 void StoryBuilder::closeParagraph(bool cellMark) {

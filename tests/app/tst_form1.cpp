@@ -1,13 +1,18 @@
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QFrame>
 #include <QMessageBox>
+#include <QScreen>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTest>
 
 #include "app/CaptionFit.h"
 #include "app/MessageBoxes.h"
-#include "app/ModalAnswer.h"
+#include "app/Translations.h"
 #include "app/WindowFixture.h"
 #include "platform/FilePickers.h"
+#include "platform/ModalAnswer.h"
 
 namespace {
 
@@ -29,12 +34,31 @@ bool letsEventsThrough(Call call) {
     return ran;
 }
 
+// Records the order in which watched controls change their enabled state.
+class EnabledChanges : public QObject {
+  public:
+    explicit EnabledChanges(const QList<QWidget*>& controls) {
+        for (QWidget* control : controls) control->installEventFilter(this);
+    }
+    QStringList order;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::EnabledChange) order << watched->objectName();
+        return false;
+    }
+};
+
 }  // namespace
 
 class TestForm1 : public QObject {
     Q_OBJECT
 
   private slots:
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);  // a file dialog's own history stays out of ~
+    }
+
     void startUp_data() {
         QTest::addColumn<QString>("remembered");
         QTest::newRow("first start") << QString();
@@ -92,44 +116,63 @@ class TestForm1 : public QObject {
             QVERIFY2(box->isReadOnly(), qPrintable(box->objectName()));
     }
 
+    // Kind, caption and place of every control, the place in twips as the window was drawn
+    // (15 twips to the pixel).
+    void shownCentredWithTheFocusOnWords() {
+        WindowFixture f;
+        f.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+        const QPoint centre = f.window->screen()->availableGeometry().center();
+        QVERIFY2((f.window->frameGeometry().center() - centre).manhattanLength() <= 2,
+                 qPrintable(QStringLiteral("%1,%2")
+                                .arg(f.window->frameGeometry().center().x())
+                                .arg(f.window->frameGeometry().center().y())));
+        QCOMPARE(f.window->focusWidget(), f.find("optW"));
+    }
+
     void controls_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("caption");
-        const auto row = [](const char* name, const char* kind, const char* caption) {
-            QTest::newRow(name) << kind << QString::fromUtf8(caption);
+        QTest::addColumn<QRect>("twips");
+        const auto row = [](const char* name, const char* kind, const char* caption, QRect twips) {
+            QTest::newRow(name) << kind << QString::fromUtf8(caption) << twips;
         };
-        row("optW", "QRadioButton", "Слово");
-        row("optS", "QRadioButton", "Предложение");
-        row("optP", "QRadioButton", "Абзац");
-        row("chkTbl", "QCheckBox", "без таблиц");
-        row("chkNum", "QCheckBox", "без чисел");
-        row("pctProgress", "QFrame", "");
-        row("lblProgress", "QLabel", "");
-        row("cmdStart", "QPushButton", "Старт");
-        row("cmdCancel", "QPushButton", "Отмена");
-        row("lblTimer", "QLabel", "Прошло: ");
-        row("cmdClear", "QPushButton", "Очистить источники");
-        row("chkExc", "QCheckBox", "без исключений");
-        row("txtExc", "QLineEdit", "");
-        row("Label3", "QLabel", "Файл исключений:");
-        row("cmdExc", "QPushButton", "...");
-        row("Label4", "QLabel", "Источники:");
-        row("lblProcessing", "QLabel", "Обработано 0");
-        row("lblFileName", "QLabel", "Файл: ");
+        row("optW", "QRadioButton", "Слово", {225, 615, 1170, 405});
+        row("optS", "QRadioButton", "Предложение", {1635, 660, 1920, 330});
+        row("optP", "QRadioButton", "Абзац", {3765, 645, 990, 375});
+        row("chkTbl", "QCheckBox", "без таблиц", {5235, 1605, 1470, 330});
+        row("chkNum", "QCheckBox", "без чисел", {5235, 1965, 1575, 300});
+        row("pctProgress", "QFrame", "", {105, 4140, 6705, 210});
+        row("lblProgress", "QLabel", "", {-15, -30, 15, 315});
+        row("cmdStart", "QPushButton", "Старт", {5265, 630, 1530, 420});
+        row("cmdCancel", "QPushButton", "Отмена", {5265, 3180, 1545, 435});
+        row("lblTimer", "QLabel", "Прошло: ", {5550, 3900, 1260, 240});
+        row("cmdClear", "QPushButton", "Очистить источники", {105, 3165, 1875, 375});
+        row("chkExc", "QCheckBox", "без исключений", {5235, 1230, 1590, 345});
+        row("txtExc", "QLineEdit", "", {1590, 135, 4770, 285});
+        row("Label3", "QLabel", "Файл исключений:", {105, 180, 1515, 270});
+        row("cmdExc", "QPushButton", "...", {6390, 105, 390, 330});
+        row("Label4", "QLabel", "Источники:", {165, 1095, 1245, 195});
+        // Widened up to the timer, so "Обработано 5 из 5 файлов" keeps a readable font.
+        row("lblProcessing", "QLabel", "Обработано 0", {3420, 3900, 5550 - 3420, 225});
+        row("lblFileName", "QLabel", "Файл: ", {2100, 3285, 3120, 480});
+        const int boxTop[] = {1305, 1672, 2039, 2406, 2775};
+        const int buttonTop[] = {1290, 1657, 2024, 2391, 2760};
         for (int i = 4; i >= 0; --i) {
             const QByteArray box = "txtSource" + QByteArray::number(i);
             const QByteArray button = "cmdSource" + QByteArray::number(i);
-            row(box.constData(), "QLineEdit", "");
-            row(button.constData(), "QPushButton", "...");
+            row(box.constData(), "QLineEdit", "", {120, boxTop[i], 4380, 300});
+            row(button.constData(), "QPushButton", "...", {4515, buttonTop[i], 390, 330});
         }
-        row("chkNoResult", "QCheckBox", "не показывать результат");
-        row("lblProc", "QLabel", " 0 (0)");
-        row("lblType", "QLabel", "");
-        row("chkReg", "QCheckBox", "без региста");
+        row("chkNoResult", "QCheckBox", "не показывать результат", {5235, 2505, 1575, 645});
+        row("lblProc", "QLabel", " 0 (0)", {120, 3900, 1560, 195});
+        row("lblType", "QLabel", "", {1710, 3915, 1065, 180});
+        row("chkReg", "QCheckBox", "без региста", {5235, 2310, 1575, 300});
     }
     void controls() {
         QFETCH(QString, kind);
         QFETCH(QString, caption);
+        QFETCH(QRect, twips);
         WindowFixture f;
         QWidget* control = f.find(QString::fromUtf8(QTest::currentDataTag()));
         QVERIFY(control);
@@ -139,6 +182,23 @@ class TestForm1 : public QObject {
         } else {
             QCOMPARE(app::captionOf(control), caption);
         }
+
+        const auto px = [](int twips) { return qRound(twips / 15.0); };
+        const QRect expected(px(twips.x()), px(twips.y()), px(twips.width()), px(twips.height()));
+        QRect placed = control->geometry();
+        if (control->objectName() == "lblProgress") {
+            // The bar is placed in the frame's inside, within its border.
+            QCOMPARE(control->parentWidget()->geometry(),
+                     f.find<QFrame>("pctProgress")->contentsRect());
+        } else {
+            QCOMPARE(control->parentWidget(), f.window.get());
+        }
+        if (qobject_cast<QLabel*>(control) && control->objectName() != "lblProgress") {
+            // A label lower than its font's line grows downwards; nothing else moves.
+            QVERIFY2(placed.height() >= expected.height(), qPrintable(control->objectName()));
+            placed.setHeight(expected.height());
+        }
+        QCOMPARE(placed, expected);
     }
 
     void tabOrder() {
@@ -166,12 +226,16 @@ class TestForm1 : public QObject {
         QWidget* exceptions = f.find("txtExc");
         QCOMPARE(exceptions->palette().color(QPalette::Base),
                  exceptions->palette().color(QPalette::Button));
-        QVERIFY(f.find("txtSource0")->palette().color(QPalette::Base) !=
-                    exceptions->palette().color(QPalette::Base) ||
-                exceptions->palette().color(QPalette::Button) ==
-                    f.find("txtSource0")->palette().color(QPalette::Base));
+        QWidget* source = f.find("txtSource0");
+        QCOMPARE(source->palette().color(QPalette::Base),
+                 QApplication::palette(source).color(QPalette::Base));
         for (const char* name : {"optW", "optS", "optP", "cmdStart"})
             QVERIFY2(f.find(name)->font().bold(), name);
+        // The faces the window was drawn with come first; installed look-alikes follow.
+        for (const char* name : {"optW", "optS", "optP"})
+            QCOMPARE(f.find(name)->font().families().value(0), QStringLiteral("Tahoma"));
+        QCOMPARE(f.find("cmdStart")->font().families().value(0), QStringLiteral("MS Sans Serif"));
+        QCOMPARE(f.find("lblProc")->font().families().value(0), QStringLiteral("Arial"));
         QVERIFY(!f.find("lblProc")->font().bold());
         QCOMPARE(f.find<QLabel>("lblProc")->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
         QVERIFY(!f.find("lblProc")->autoFillBackground());
@@ -265,7 +329,16 @@ class TestForm1 : public QObject {
         f.find<QRadioButton>(mode)->click();
         f.find<QCheckBox>("chkNum")->setChecked(numbersChecked);
 
+        QList<QWidget*> watched;
+        for (const QString& name : kInputs) watched << f.find(name);
+        EnabledChanges changes(watched);
         f.window->setControlsEnabled(false);
+        QStringList order{"optW",       "optS",       "optP",       "chkExc",
+                          "chkNum",     "chkTbl",     "chkReg",     "chkNoResult",
+                          "cmdSource0", "cmdSource1", "cmdSource2", "cmdSource3",
+                          "cmdSource4", "cmdClear",   "cmdExc",     "cmdStart"};
+        if (mode != "optW") order.removeOne("chkNum");  // the mode rule has it disabled already
+        QCOMPARE(changes.order, order);
         for (const QString& name : kInputs) QVERIFY2(!f.find(name)->isEnabled(), qPrintable(name));
         for (const QString& name : kAlwaysLive)
             QVERIFY2(f.find(name)->isEnabled(), qPrintable(name));
@@ -406,6 +479,9 @@ class TestForm1 : public QObject {
 
     void labelsTakeTheRunsTexts() {
         WindowFixture f;
+        // A document's name is shown as it is, never read as markup.
+        for (QLabel* label : f.window->findChildren<QLabel*>())
+            QVERIFY2(label->textFormat() == Qt::PlainText, qPrintable(label->objectName()));
         f.window->setStepText("Файл: отчёт.docx");
         f.window->setTypeText("слов");
         f.window->setCountersText("1 234 (56)");
@@ -488,6 +564,21 @@ class TestForm1 : public QObject {
         texts.sort();
         QCOMPARE(buttonTexts, texts);
         if (texts.size() == 2) QCOMPARE(defaultText, QStringLiteral("Да"));
+    }
+
+    // The file dialogs speak Russian: Qt's own texts in them come translated.
+    void qtTextsInRussian() {
+        QVERIFY2(app::installRussianTranslations(*qApp), "Qt's Russian translations are missing");
+        QFileDialog dialog(nullptr, QStringLiteral("Укажите источник"));
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        auto buttons = dialog.findChild<QDialogButtonBox*>();
+        QVERIFY(buttons);
+        QStringList texts;
+        for (QAbstractButton* button : buttons->buttons()) texts << button->text().remove(u'&');
+        texts.sort();
+        QCOMPARE(texts, (QStringList{"Открыть", "Отмена"}));
+        QCOMPARE(dialog.labelText(QFileDialog::LookIn), QStringLiteral("Перейти к:"));
     }
 
     void lineBreaks_data() {

@@ -56,14 +56,6 @@ class TestRun : public QObject {
     Q_OBJECT
 
   private slots:
-    // Until the run is part of this build, Start does nothing at all: not even the message for
-    // a window without sources.
-    void initTestCase() {
-        WindowFixture f;
-        f.click("cmdStart");
-        if (f.messages().shown().empty()) QSKIP("the run is not part of this build yet");
-    }
-
     void stopRequest_data() {
         QTest::addColumn<bool>("save");
         QTest::addColumn<int>("answer");
@@ -97,7 +89,8 @@ class TestRun : public QObject {
         f.click("cmdStart");
 
         QVERIFY(runningWhenClicked);
-        QCOMPARE(f.messages().texts(), QStringList{question});
+        QCOMPARE(f.messages().shown().size(), size_t(1));
+        QCOMPARE(f.messages().texts().front(), question);
         QCOMPARE(f.messages().shown().front().icon, build::MessageIcon::Question);
         QCOMPARE(f.messages().shown().front().buttons, build::MessageButtons::YesNo);
         QVERIFY2(run.log.itemsRead < 10, "the walk went on after the stop request");
@@ -111,10 +104,16 @@ class TestRun : public QObject {
         for (const QString& name : kInputs) QVERIFY2(f.find(name)->isEnabled(), qPrintable(name));
         QCOMPARE(f.text("lblFileName"), QStringLiteral("Файл:"));
         QCOMPARE(f.window->barWidth(), 0);
+        QCOMPARE(f.text("lblType"), QStringLiteral("слов"));
         if (!yes) {
             QCOMPARE(f.text("lblProcessing"), QStringLiteral("Обработано 0"));
             QCOMPARE(f.text("lblTimer"), QStringLiteral("Прошло 0"));
             QCOMPARE(f.text("lblProc"), QStringLiteral("0 (0)"));
+        } else {
+            // The interrupted source is not counted as done, and the walk left at once: the
+            // counters keep what they showed before the tenth item.
+            QCOMPARE(f.text("lblProcessing"), QStringLiteral("Обработано 0 из 1 файлов"));
+            QCOMPARE(f.text("lblProc"), QStringLiteral(" 0 (0)"));
         }
     }
 
@@ -176,7 +175,7 @@ class TestRun : public QObject {
         const auto startEngine = [] {
             return word::startApplication([](const std::string&) { return false; });
         };
-        if (!startEngine()) QSKIP("the document engine is not part of this build yet");
+        QVERIFY2(startEngine(), "the document engine does not start");
         WindowFixture f(startEngine, samples + "/exceptions.txt");
         const QString result = f.folder() + "/Словарь";
         f.dialogs().answer({source, result});

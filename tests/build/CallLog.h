@@ -10,7 +10,7 @@
 namespace testing_support {
 
 class CallLog {
-public:
+  public:
     void add(std::string entry) { m_entries.push_back(std::move(entry)); }
     const std::vector<std::string>& entries() const { return m_entries; }
 
@@ -36,7 +36,7 @@ public:
     }
     size_t count(std::string_view kind) const { return only({kind}).size(); }
 
-private:
+  private:
     std::vector<std::string> m_entries;
 };
 

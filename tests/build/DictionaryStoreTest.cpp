@@ -16,6 +16,8 @@ struct StoreCase {
     std::vector<std::u16string> held;
 };
 
+void PrintTo(const StoreCase& c, std::ostream* os) { *os << c.name; }
+
 class DictionaryStoreCases : public ::testing::TestWithParam<StoreCase> {};
 
 std::vector<std::u16string> drain(build::DictionaryStore& store) {
@@ -33,9 +35,15 @@ TEST_P(DictionaryStoreCases, KeepsFirstFormOfEachKey) {
     build::DictionaryStore store;
     for (const std::u16string& text : c.added) {
         switch (c.insert) {
-            case Insert::Word: store.AddWord(text); break;
-            case Insert::Text: store.AddText(text, false); break;
-            case Insert::TextIgnoringCase: store.AddText(text, true); break;
+            case Insert::Word:
+                store.AddWord(text);
+                break;
+            case Insert::Text:
+                store.AddText(text, false);
+                break;
+            case Insert::TextIgnoringCase:
+                store.AddText(text, true);
+                break;
         }
     }
     EXPECT_EQ(drain(store), c.held);
@@ -45,24 +53,39 @@ TEST_P(DictionaryStoreCases, KeepsFirstFormOfEachKey) {
 INSTANTIATE_TEST_SUITE_P(
     Keys, DictionaryStoreCases,
     ::testing::Values(
-        StoreCase{"WordsIgnoreCaseWhateverTheOptions", Insert::Word, {u"Дом", u"дом", u"ДОМ"}, {u"Дом"}},
+        StoreCase{
+            "WordsIgnoreCaseWhateverTheOptions", Insert::Word, {u"Дом", u"дом", u"ДОМ"}, {u"Дом"}},
         StoreCase{"WordsLowerCasedArriveOnce", Insert::Word, {u"дом", u"дом"}, {u"дом"}},
         StoreCase{"WordsYoFolds", Insert::Word, {u"Ёж", u"ёж", u"ЁЖ"}, {u"Ёж"}},
         StoreCase{"WordsYoIsNotYe", Insert::Word, {u"ёж", u"еж"}, {u"ёж", u"еж"}},
         StoreCase{"WordsLatinFolds", Insert::Word, {u"Word", u"WORD", u"word"}, {u"Word"}},
-        StoreCase{"NumbersAreKeysNotPositions", Insert::Word, {u"1990", u"2024", u"1990", u"1"},
+        StoreCase{"NumbersAreKeysNotPositions",
+                  Insert::Word,
+                  {u"1990", u"2024", u"1990", u"1"},
                   {u"1990", u"2024", u"1"}},
-        StoreCase{"WordsInOrderOfFirstAppearance", Insert::Word, {u"в", u"б", u"а", u"Б"},
+        StoreCase{"WordsInOrderOfFirstAppearance",
+                  Insert::Word,
+                  {u"в", u"б", u"а", u"Б"},
                   {u"в", u"б", u"а"}},
-        StoreCase{"SentencesExactByDefault", Insert::Text, {u"Это дом.", u"это дом."},
+        StoreCase{"SentencesExactByDefault",
+                  Insert::Text,
+                  {u"Это дом.", u"это дом."},
                   {u"Это дом.", u"это дом."}},
-        StoreCase{"SentencesFoldWithIgnoreCase", Insert::TextIgnoringCase,
-                  {u"Это дом.", u"это дом.", u"ЭТО ДОМ."}, {u"Это дом."}},
-        StoreCase{"InnerSpaceMatters", Insert::Text, {u"Это  дом.", u"Это дом."},
+        StoreCase{"SentencesFoldWithIgnoreCase",
+                  Insert::TextIgnoringCase,
+                  {u"Это дом.", u"это дом.", u"ЭТО ДОМ."},
+                  {u"Это дом."}},
+        StoreCase{"InnerSpaceMatters",
+                  Insert::Text,
+                  {u"Это  дом.", u"Это дом."},
                   {u"Это  дом.", u"Это дом."}},
-        StoreCase{"FinalStopMatters", Insert::TextIgnoringCase, {u"Это дом", u"Это дом."},
+        StoreCase{"FinalStopMatters",
+                  Insert::TextIgnoringCase,
+                  {u"Это дом", u"Это дом."},
                   {u"Это дом", u"Это дом."}},
-        StoreCase{"ExactDuplicateDropped", Insert::Text, {u"Абзац один", u"Абзац один"},
+        StoreCase{"ExactDuplicateDropped",
+                  Insert::Text,
+                  {u"Абзац один", u"Абзац один"},
                   {u"Абзац один"}}),
     [](const auto& info) { return std::string(info.param.name); });
 

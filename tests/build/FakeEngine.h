@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@ struct FakeItem {
     bool textFails = false;
     bool endFails = false;
     bool tablesFail = false;
+    bool exhaustsMemory = false;  // reading it throws std::bad_alloc, as a huge document may
 };
 
 struct FakeSource {
@@ -51,16 +53,20 @@ struct FakeResult {
 
 struct FakeEngineScript {
     bool starts = true;
-    bool resultFails = false;           // addResultDocument gives nothing
+    bool resultFails = false;              // addResultDocument gives nothing
     std::optional<std::string> saveError;  // saveAs fails with this reason
     std::optional<std::string> showError;  // show fails with this reason
     std::string shownPath;                 // what show reports as written
 };
 
 class FakeCursor : public word::ItemCursor {
-public:
+  public:
     explicit FakeCursor(const std::vector<FakeItem>& items) : m_items(items) {}
-    bool next() override { return ++m_index < static_cast<long>(m_items.size()); }
+    bool next() override {
+        if (++m_index >= static_cast<long>(m_items.size())) return false;
+        if (current().exhaustsMemory) throw std::bad_alloc();
+        return true;
+    }
     std::optional<std::u16string_view> text() const override {
         if (current().textFails) return std::nullopt;
         return std::u16string_view(current().text);
@@ -74,14 +80,14 @@ public:
         return current().tables;
     }
 
-private:
+  private:
     const FakeItem& current() const { return m_items[static_cast<size_t>(m_index)]; }
     const std::vector<FakeItem>& m_items;
     long m_index = -1;
 };
 
 class FakeDocument : public word::Document {
-public:
+  public:
     FakeDocument(const FakeSource& source, CallLog& log) : m_source(source), m_log(log) {}
     std::optional<std::u16string> name() const override {
         if (m_source.nameFails) return std::nullopt;
@@ -104,13 +110,13 @@ public:
         return !m_source.closeFails;
     }
 
-private:
+  private:
     const FakeSource& m_source;
     CallLog& m_log;
 };
 
 class FakeResultDocument : public word::ResultDocument {
-public:
+  public:
     FakeResultDocument(FakeResult& result, const FakeEngineScript& script, CallLog& log)
         : m_result(result), m_script(script), m_log(log) {
         m_result.created = true;
@@ -154,14 +160,14 @@ public:
         return true;
     }
 
-private:
+  private:
     FakeResult& m_result;
     const FakeEngineScript& m_script;
     CallLog& m_log;
 };
 
 class FakeApplication : public word::Application {
-public:
+  public:
     FakeApplication(const std::map<std::string, FakeSource>& sources, FakeResult& result,
                     const FakeEngineScript& script, CallLog& log)
         : m_sources(sources), m_result(result), m_script(script), m_log(log) {}
@@ -181,7 +187,7 @@ public:
         return true;
     }
 
-private:
+  private:
     const std::map<std::string, FakeSource>& m_sources;
     FakeResult& m_result;
     const FakeEngineScript& m_script;
@@ -212,8 +218,8 @@ inline std::vector<FakeItem> wordItems(std::u16string_view text) {
     while (start < text.size()) {
         size_t end = text.find(u' ', start);
         end = end == std::u16string_view::npos ? text.size() : end + 1;
-        items.push_back({std::u16string(text.substr(start, end - start)),
-                         static_cast<int32_t>(end), 0});
+        items.push_back(
+            {std::u16string(text.substr(start, end - start)), static_cast<int32_t>(end), 0});
         start = end;
     }
     return items;

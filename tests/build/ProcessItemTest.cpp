@@ -20,10 +20,12 @@ struct ItemCase {
     bool chkNum = false;
     bool chkTbl = false;
     bool chkExc = false;
-    std::u16string exceptions = {};        // the list text, CR LF separated
+    std::u16string exceptions = {};  // the list text, CR LF separated
     int32_t tables = 0;
     bool tablesFail = false;
 };
+
+void PrintTo(const ItemCase& c, std::ostream* os) { *os << c.name; }
 
 const std::u16string kList = u"\r\nМосква\r\nЭто пример.\r\nСодержание\r\n";
 
@@ -57,7 +59,8 @@ std::vector<ItemCase> itemCases() {
          u"\r\nмосква\r\n"},
         {"ExceptionInOtherCaseNeverMatches", W, u"Москва", u"москва", true, false, false, false,
          kList},
-        {"ExceptionMatchesWithoutReg", W, u"Москва ", std::nullopt, false, false, false, false, kList},
+        {"ExceptionMatchesWithoutReg", W, u"Москва ", std::nullopt, false, false, false, false,
+         kList},
         {"ExceptionsOffWithExc", W, u"Москва ", u"Москва", false, false, false, true, kList},
         {"ExceptionNeedsWholeLine", W, u"Моск", u"Моск", false, false, false, false, kList},
         {"InTableDroppedWithTbl", W, u"дом", std::nullopt, false, false, true, false, {}, 1},
@@ -67,7 +70,8 @@ std::vector<ItemCase> itemCases() {
         {"SentenceOfThreeDropped", S, u"Да.", std::nullopt},
         {"SentenceOfFourKept", S, u"Нет.", u"Нет."},
         {"SentenceMarkStripped", S, u"Конец.\r", u"Конец."},
-        {"SentenceKeepsCaseWithReg", S, u"Это пример. ", std::nullopt, true, false, false, false, kList},
+        {"SentenceKeepsCaseWithReg", S, u"Это пример. ", std::nullopt, true, false, false, false,
+         kList},
         {"SentenceExceptionIsCaseExact", S, u"это пример. ", u"это пример.", true, false, false,
          false, kList},
         {"ParagraphTabStripped", P, u"\tТекст\r", u"Текст"},

@@ -16,6 +16,8 @@ struct BarCase {
     std::optional<int> width;
 };
 
+void PrintTo(const BarCase& c, std::ostream* os) { *os << c.name; }
+
 class BarWidth : public ::testing::TestWithParam<BarCase> {};
 
 TEST_P(BarWidth, WidensOnlyOrEmpties) {

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <functional>
 #include <ctime>
+#include <functional>
 
 #include "CallLog.h"
 #include "FakeEngine.h"
@@ -27,13 +27,14 @@ using testing_support::wordItems;
 namespace {
 
 class RunBuildTest : public ::testing::Test {
-public:
+  public:
     void SetUp() override {
         setenv("TZ", "UTC", 1);
         tzset();
         a = folder.sized("a.docx", 1'234'567);
         b = folder.sized("b.docx", 1000);
-        exceptionsFile = folder.write("exc.txt", "[слова]\r\nкот\r\n[предложения]\r\nЭто пример.\r\n[абзацы]\r\n");
+        exceptionsFile = folder.write(
+            "exc.txt", "[слова]\r\nкот\r\n[предложения]\r\nЭто пример.\r\n[абзацы]\r\n");
         engine.sources[a] = {u"a.docx", 30, 987, wordItems(u"Дом кот пёс ")};
         engine.sources[b] = {u"b.docx", 7, 5, wordItems(u"Ёж дом ")};
         host.boxes = {a, "", "", b, ""};
@@ -122,13 +123,22 @@ TEST_F(RunBuildTest, SaveRunSavesClosesAndQuits) {
     host.resultFile = folder.file("out.docx");
     EXPECT_EQ(run(), RunOutcome::Done);
     EXPECT_EQ(engine.result.savedAs, folder.file("out.docx"));
-    const std::vector<std::string> tail = {
-        "result:summary",        "progress:7 -1", "step:Сохранение файла словаря...",
-        "result:save " + folder.file("out.docx"), "result:close", "step:Закрытие Word...",
-        "engine:quit",           "stopflag:0",    "running:0", "step:Файл:", "enabled:1"};
+    const std::vector<std::string> tail = {"result:summary",
+                                           "progress:7 -1",
+                                           "step:Сохранение файла словаря...",
+                                           "result:save " + folder.file("out.docx"),
+                                           "result:close",
+                                           "step:Закрытие Word...",
+                                           "engine:quit",
+                                           "stopflag:0",
+                                           "running:0",
+                                           "step:Файл:",
+                                           "enabled:1"};
     const auto& entries = log.entries();
     ASSERT_GE(entries.size(), tail.size());
-    EXPECT_EQ(std::vector<std::string>(entries.end() - static_cast<long>(tail.size()), entries.end()), tail);
+    EXPECT_EQ(
+        std::vector<std::string>(entries.end() - static_cast<long>(tail.size()), entries.end()),
+        tail);
     EXPECT_NE(engine.result.summary.find(u"Режим:  слова (без региста, не показывать результат)"),
               std::u16string::npos);
 }
@@ -139,7 +149,12 @@ struct EarlyEndCase {
     std::function<void(RunBuildTest&, ScriptedHost&)> setUp;
     std::vector<std::string> messages;
     RunOutcome outcome;
+    // A refusal for want of an exceptions file still leaves the step label at rest, as the
+    // silent end it replaces did; every other early end touches nothing.
+    bool endingSteps = false;
 };
+
+void PrintTo(const EarlyEndCase& c, std::ostream* os) { *os << c.name; }
 
 class RunBuildEarlyEnd : public RunBuildTest, public ::testing::WithParamInterface<EarlyEndCase> {};
 
@@ -152,16 +167,29 @@ TEST_P(RunBuildEarlyEnd, EndsBeforeLocking) {
         if (at != std::string::npos) m.replace(at, 8, folder.file("missing.docx"));
     }
     EXPECT_EQ(host.messages, messages);
-    EXPECT_EQ(log.count("enabled"), 0u);
-    EXPECT_EQ(log.count("running"), 0u);
+    EXPECT_FALSE(log.has("enabled:0"));
+    EXPECT_FALSE(log.has("running:1"));
     EXPECT_FALSE(log.has("engine:start"));
+    const std::vector<std::string> endingSteps = {"stopflag:0", "running:0", "step:Файл:",
+                                                  "enabled:1"};
+    const auto& entries = log.entries();
+    const std::vector<std::string> tail(
+        entries.end() - std::min<long>(4, static_cast<long>(entries.size())), entries.end());
+    if (GetParam().endingSteps) {
+        EXPECT_EQ(tail, endingSteps);
+    } else {
+        EXPECT_EQ(log.count("enabled"), 0u);
+        EXPECT_EQ(log.count("step"), 0u);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Checks, RunBuildEarlyEnd,
     ::testing::Values(
         EarlyEndCase{"MissingSourceInLaterBox",
-                     [](RunBuildTest&, ScriptedHost& h) { h.boxes[3] = h.boxes[0].substr(0, h.boxes[0].rfind('/')) + "/missing.docx"; },
+                     [](RunBuildTest&, ScriptedHost& h) {
+                         h.boxes[3] = h.boxes[0].substr(0, h.boxes[0].rfind('/')) + "/missing.docx";
+                     },
                      {"Не найден файл источник \r$MISSING"},
                      RunOutcome::MissingSource},
         EarlyEndCase{"FolderIsNoSource",
@@ -169,7 +197,9 @@ INSTANTIATE_TEST_SUITE_P(
                      {"Не найден файл источник \r/tmp"},
                      RunOutcome::MissingSource},
         EarlyEndCase{"NoSources",
-                     [](RunBuildTest&, ScriptedHost& h) { h.boxes = {"", "", "", "", ""}; },
+                     [](RunBuildTest&, ScriptedHost& h) {
+                         h.boxes = {"", "", "", "", ""};
+                     },
                      {"Нужно задать хоть один файл источник."},
                      RunOutcome::MissingSource},
         EarlyEndCase{"NoExceptionsFileAnsweredNo",
@@ -178,10 +208,19 @@ INSTANTIATE_TEST_SUITE_P(
                          h.answers = {Answer::No};
                      },
                      {"Не задан файл исключений.\r\rПродолжить без учета исключений?"},
-                     RunOutcome::Stopped},
+                     RunOutcome::Stopped,
+                     true},
         EarlyEndCase{"MissingExceptionsFileAnsweredNo",
                      [](RunBuildTest& t, ScriptedHost& h) {
                          h.exceptions = t.folder.file("nothing.txt");
+                         h.answers = {Answer::No};
+                     },
+                     {"Не найден файл исключений.\r\rПродолжить без учета исключений?"},
+                     RunOutcome::Stopped},
+        EarlyEndCase{"MissingExceptionsFileNoEvenWhenIgnored",
+                     [](RunBuildTest& t, ScriptedHost& h) {
+                         h.exceptions = t.folder.file("nothing.txt");
+                         h.runOptions.chkExc = true;
                          h.answers = {Answer::No};
                      },
                      {"Не найден файл исключений.\r\rПродолжить без учета исключений?"},
@@ -207,7 +246,8 @@ TEST_F(RunBuildTest, NoExceptionsFileAnsweredYesRunsWithoutExceptions) {
     host.answers = {Answer::Yes};
     EXPECT_EQ(run(), RunOutcome::Done);
     EXPECT_EQ(engine.result.body, u"\r\nдом\r\nкот\r\nпёс\r\nёж\r\n");
-    EXPECT_NE(engine.result.summary.find(u"Файл исключений:\r\n\r\nРежим:  слова"), std::u16string::npos);
+    EXPECT_NE(engine.result.summary.find(u"Файл исключений:\r\n\r\nРежим:  слова"),
+              std::u16string::npos);
 }
 
 TEST_F(RunBuildTest, SourceThatCannotOpenIsReportedAndCounted) {
@@ -253,8 +293,20 @@ TEST_F(RunBuildTest, EmptyStoreInSaveModeWritesNothing) {
 TEST_F(RunBuildTest, EngineThatCannotStartReturnsToIdle) {
     engine.script.starts = false;
     EXPECT_EQ(run(), RunOutcome::EngineFailed);
-    EXPECT_EQ(host.messages, std::vector<std::string>{"Не удалось запустить обработку документов."});
+    EXPECT_EQ(host.messages,
+              std::vector<std::string>{"Не удалось запустить обработку документов."});
     EXPECT_TRUE(log.has("ask:stop:Не удалось запустить обработку документов."));
+    const std::vector<std::string> tail = {"stopflag:0", "running:0", "step:Файл:", "enabled:1"};
+    const auto& entries = log.entries();
+    EXPECT_EQ(std::vector<std::string>(entries.end() - 4, entries.end()), tail);
+}
+
+TEST_F(RunBuildTest, MemoryRunningOutIsToldAndTheWindowComesBack) {
+    engine.sources[a].items.push_back(FakeItem{u"огромный ", 9, 0, false, false, false, true});
+    EXPECT_EQ(run(), RunOutcome::OutOfMemory);
+    EXPECT_EQ(host.messages,
+              std::vector<std::string>{"Недостаточно памяти для обработки документов."});
+    EXPECT_FALSE(engine.result.created);
     const std::vector<std::string> tail = {"stopflag:0", "running:0", "step:Файл:", "enabled:1"};
     const auto& entries = log.entries();
     EXPECT_EQ(std::vector<std::string>(entries.end() - 4, entries.end()), tail);
@@ -264,14 +316,16 @@ TEST_F(RunBuildTest, CountersEveryTenthItemDroppedOnesIncluded) {
     std::vector<FakeItem> items;
     for (int i = 1; i <= 25; ++i) {
         // 20 one-letter words (dropped) and 5 kept ones.
-        const std::u16string text = i % 5 == 0 ? u"слово" + build::toUtf16(std::to_string(i)) : u"я";
+        const std::u16string text =
+            i % 5 == 0 ? u"слово" + build::toUtf16(std::to_string(i)) : u"я";
         items.push_back({text, i});
     }
     engine.sources[a].items = items;
     engine.sources[b].items.clear();
     run();
-    EXPECT_EQ(log.only({"counters"}), (std::vector<std::string>{"counters:10 (2)", "counters:20 (4)",
-                                                                "counters:25 (5)", "counters: (5)"}));
+    EXPECT_EQ(log.only({"counters"}),
+              (std::vector<std::string>{"counters:10 (2)", "counters:20 (4)", "counters:25 (5)",
+                                        "counters: (5)"}));
 }
 
 TEST_F(RunBuildTest, ElapsedWrittenOnlyWhenItChanges) {
@@ -280,8 +334,9 @@ TEST_F(RunBuildTest, ElapsedWrittenOnlyWhenItChanges) {
     };
     run();
     // Items at 0.4 s steps from the start: 0.4 -> 0, 0.8 -> 1, 1.2 -> 1, 1.6 -> 2, 2.0 -> 2.
-    EXPECT_EQ(log.only({"elapsed"}), (std::vector<std::string>{"elapsed:Прошло 0 c", "elapsed:Прошло 1 c",
-                                                               "elapsed:Прошло 2 c"}));
+    EXPECT_EQ(log.only({"elapsed"}),
+              (std::vector<std::string>{"elapsed:Прошло 0 c", "elapsed:Прошло 1 c",
+                                        "elapsed:Прошло 2 c"}));
 }
 
 TEST_F(RunBuildTest, ProgressGoesWithoutAnEndThatCannotBeRead) {
@@ -332,11 +387,12 @@ TEST_F(RunBuildTest, FailedShowTellsWhereTheFileIs) {
     engine.script.showError = "Нечем открыть";
     engine.script.shownPath = "/home/u/.cache/Wordsieve/Словарь.docx";
     EXPECT_EQ(run(), RunOutcome::Done);
-    EXPECT_EQ(host.messages, std::vector<std::string>{
-                                 "Не удалось открыть файл результата. Он сохранён здесь:\r"
-                                 "/home/u/.cache/Wordsieve/Словарь.docx"});
-    EXPECT_TRUE(log.has("ask:information:Не удалось открыть файл результата. Он сохранён здесь:\r"
-                        "/home/u/.cache/Wordsieve/Словарь.docx"));
+    EXPECT_EQ(host.messages,
+              std::vector<std::string>{"Не удалось открыть файл результата. Он сохранён здесь:\r"
+                                       "/home/u/.cache/Wordsieve/Словарь.docx"});
+    EXPECT_TRUE(
+        log.has("ask:information:Не удалось открыть файл результата. Он сохранён здесь:\r"
+                "/home/u/.cache/Wordsieve/Словарь.docx"));
 }
 
 TEST_F(RunBuildTest, ShowThatCannotWriteIsAStop) {
@@ -361,6 +417,8 @@ struct StopCase {
     Answer answer;
 };
 
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
+
 class RunBuildStop : public RunBuildTest, public ::testing::WithParamInterface<StopCase> {};
 
 TEST_P(RunBuildStop, StopDialogue) {
@@ -374,7 +432,7 @@ TEST_P(RunBuildStop, StopDialogue) {
     const RunOutcome outcome = run();
 
     const std::string question = c.saveMode
-                                     ? "Обработка остановлена.\rЗаписать частичный результат?"
+                                     ? "Записать частичный результат?"
                                      : "Обработка остановлена.\rПоказать частичный результат?";
     EXPECT_EQ(host.messages, std::vector<std::string>{question});
     EXPECT_TRUE(log.has("ask:question:" + question));
@@ -391,20 +449,22 @@ TEST_P(RunBuildStop, StopDialogue) {
         EXPECT_EQ(!c.saveMode, engine.result.shown);
         // The flag stays set until the ending steps clear it.
         const auto flags = log.only({"stopflag", "running", "enabled"});
-        EXPECT_EQ(flags, (std::vector<std::string>{"stopflag:0", "enabled:0", "running:1", "stopflag:0",
-                                                   "running:0", "enabled:1"}));
-        const auto afterQuestion = std::find(log.entries().begin(), log.entries().end(), "answer:Yes");
+        EXPECT_EQ(flags, (std::vector<std::string>{"stopflag:0", "enabled:0", "running:1",
+                                                   "stopflag:0", "running:0", "enabled:1"}));
+        const auto afterQuestion =
+            std::find(log.entries().begin(), log.entries().end(), "answer:Yes");
         EXPECT_EQ(*(afterQuestion + 1), "engine:close a.docx");
     } else {
         EXPECT_EQ(outcome, RunOutcome::Stopped);
         EXPECT_FALSE(engine.result.created);
-        const auto afterQuestion = std::find(log.entries().begin(), log.entries().end(), "answer:No");
+        const auto afterQuestion =
+            std::find(log.entries().begin(), log.entries().end(), "answer:No");
         const std::vector<std::string> tail(afterQuestion + 1, log.entries().end());
-        EXPECT_EQ(tail, (std::vector<std::string>{
-                            "stopflag:0", "running:0", "engine:close a.docx",
-                            "step:Закрытие Word...", "engine:quit", "step:Файл:",
-                            "files:Обработано 0", "elapsed:Прошло 0", "counters:0 (0)",
-                            "progress:0 -1", "enabled:1", "events"}));
+        EXPECT_EQ(tail,
+                  (std::vector<std::string>{
+                      "stopflag:0", "running:0", "engine:close a.docx", "step:Закрытие Word...",
+                      "engine:quit", "step:Файл:", "files:Обработано 0", "elapsed:Прошло 0",
+                      "counters:0 (0)", "progress:0 -1", "enabled:1", "events"}));
     }
 }
 
@@ -444,6 +504,23 @@ TEST_F(RunBuildTest, CancelWhileWritingChangesNothing) {
     EXPECT_TRUE(host.messages.empty());
     EXPECT_EQ(engine.result.body, u"\r\nдом\r\nпёс\r\nёж\r\n");
     EXPECT_FALSE(host.stop);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RunBuildTest, CountersNotRewrittenWithTheSameText) {
+    std::vector<FakeItem> items;
+    for (int i = 1; i <= 20; ++i)
+        items.push_back({u"слово" + build::toUtf16(std::to_string(i)), i});
+    engine.sources[a].items = items;
+    run();
+    // The end of the walk would repeat "20 (20)": the label keeps it.
+    const auto counters = log.only({"counters"});
+    EXPECT_EQ(
+        std::vector<std::string>(counters.begin(), counters.begin() + 3),
+        (std::vector<std::string>{"counters:10 (10)", "counters:20 (20)", "counters:2 (22)"}));
 }
 
 }  // namespace

@@ -16,7 +16,7 @@
 namespace testing_support {
 
 class ScriptedHost : public build::RunHost {
-public:
+  public:
     explicit ScriptedHost(CallLog& log) : log(log) {}
 
     CallLog& log;

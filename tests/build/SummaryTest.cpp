@@ -18,6 +18,8 @@ struct SizeCase {
     std::string shown;
 };
 
+void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.name; }
+
 class SourceLineSizes : public ::testing::TestWithParam<SizeCase> {};
 
 TEST_P(SourceLineSizes, MegabytesWithTwoDecimals) {
@@ -28,15 +30,18 @@ TEST_P(SourceLineSizes, MegabytesWithTwoDecimals) {
               "C:/Тексты/a.doc  (" + c.shown + "Mb, 987 знаков)\r\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, SourceLineSizes,
-    ::testing::Values(SizeCase{"Comma", 1'234'567, ",", "1,23"}, SizeCase{"Point", 1'234'567, ".", "1.23"},
-                      SizeCase{"ThousandBytes", 1000, ",", "0,00"}, SizeCase{"Empty", 0, ",", "0,00"},
-                      SizeCase{"HalfRoundsUp", 1'235'000, ",", "1,24"},
-                      SizeCase{"JustBelowHalf", 1'234'999, ",", "1,23"},
-                      SizeCase{"MillionsNotMebibytes", 1'000'000, ",", "1,00"},
-                      SizeCase{"Large", 123'456'789'012, ",", "123456,79"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sizes, SourceLineSizes,
+                         ::testing::Values(SizeCase{"Comma", 1'234'567, ",", "1,23"},
+                                           SizeCase{"Point", 1'234'567, ".", "1.23"},
+                                           SizeCase{"ThousandBytes", 1000, ",", "0,00"},
+                                           SizeCase{"Empty", 0, ",", "0,00"},
+                                           SizeCase{"HalfRoundsUp", 1'235'000, ",", "1,24"},
+                                           SizeCase{"JustBelowHalf", 1'234'999, ",", "1,23"},
+                                           SizeCase{"MillionsNotMebibytes", 1'000'000, ",", "1,00"},
+                                           SizeCase{"Large", 123'456'789'012, ",", "123456,79"},
+                                           SizeCase{"LargestSize", INT64_MAX, ",",
+                                                    "9223372036854,78"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct OptionsCase {
     const char* name;
@@ -44,9 +49,13 @@ struct OptionsCase {
     std::string part;
 };
 
+void PrintTo(const OptionsCase& c, std::ostream* os) { *os << c.name; }
+
 class OptionsPart : public ::testing::TestWithParam<OptionsCase> {};
 
-TEST_P(OptionsPart, CaptionsInFixedOrder) { EXPECT_EQ(build::optionsPart(GetParam().options), GetParam().part); }
+TEST_P(OptionsPart, CaptionsInFixedOrder) {
+    EXPECT_EQ(build::optionsPart(GetParam().options), GetParam().part);
+}
 
 build::RunOptions options(bool exc, bool tbl, bool num, bool reg, bool noResult) {
     build::RunOptions o;
@@ -60,16 +69,18 @@ build::RunOptions options(bool exc, bool tbl, bool num, bool reg, bool noResult)
 
 INSTANTIATE_TEST_SUITE_P(
     Boxes, OptionsPart,
-    ::testing::Values(OptionsCase{"Nothing", options(false, false, false, false, false), ""},
-                      OptionsCase{"DefaultReg", options(false, false, false, true, false), " (без региста)"},
-                      OptionsCase{"All", options(true, true, true, true, true),
-                                  " (без исключений, без таблиц, без чисел, без региста, не показывать результат)"},
-                      OptionsCase{"TablesAndSave", options(false, true, false, false, true),
-                                  " (без таблиц, не показывать результат)"}),
+    ::testing::Values(
+        OptionsCase{"Nothing", options(false, false, false, false, false), ""},
+        OptionsCase{"DefaultReg", options(false, false, false, true, false), " (без региста)"},
+        OptionsCase{
+            "All", options(true, true, true, true, true),
+            " (без исключений, без таблиц, без чисел, без региста, не показывать результат)"},
+        OptionsCase{"TablesAndSave", options(false, true, false, false, true),
+                    " (без таблиц, не показывать результат)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class SummaryClock : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         setenv("TZ", "UTC", 1);
         tzset();

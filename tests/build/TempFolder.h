@@ -12,9 +12,10 @@
 namespace testing_support {
 
 class TempFolder {
-public:
+  public:
     TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "wordsieve-test-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "wordsieve-test-XXXXXX").string();
         if (::mkdtemp(pattern.data()) != nullptr) m_path = pattern;
     }
     ~TempFolder() {
@@ -30,7 +31,8 @@ public:
     // Writes `bytes` to the named file and gives its path.
     std::string write(std::string_view name, std::string_view bytes) const {
         const std::string path = file(name);
-        std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         return path;
     }
     // A file of `size` bytes without writing them.
@@ -40,7 +42,7 @@ public:
         return path;
     }
 
-private:
+  private:
     std::string m_path;
 };
 

@@ -25,15 +25,15 @@ TEST(Cp1251, TableAgreesWithIcuConverter) {
 }
 
 TEST(Cp1251, CodesOfCharactersTheCodePageLacks) {
-    EXPECT_EQ(build::cp1251Code(U'é'), 'e');      // base letter of the decomposition
+    EXPECT_EQ(build::cp1251Code(U'é'), 'e');  // base letter of the decomposition
     EXPECT_EQ(build::cp1251Code(U'Ç'), 'C');
-    EXPECT_EQ(build::cp1251Code(U'ѐ'), 0xE5);      // Cyrillic е with grave -> е
+    EXPECT_EQ(build::cp1251Code(U'ѐ'), 0xE5);  // Cyrillic е with grave -> е
     EXPECT_EQ(build::cp1251Code(U'漢'), 63);
-    EXPECT_EQ(build::cp1251Code(U'１'), 63);       // compatibility only: no canonical base
+    EXPECT_EQ(build::cp1251Code(U'１'), 63);  // compatibility only: no canonical base
     EXPECT_EQ(build::cp1251Code(U'😀'), 63);
     EXPECT_EQ(build::firstCharCode(u"Ёж"), 168);
     EXPECT_EQ(build::lastCharCode(u"ёЖ"), 0xC6);
-    EXPECT_EQ(build::lastCharCode(u"a😀"), 63);   // a surrogate pair is one character
+    EXPECT_EQ(build::lastCharCode(u"a😀"), 63);  // a surrogate pair is one character
     EXPECT_EQ(build::firstCharCode(u""), 0);
 }
 

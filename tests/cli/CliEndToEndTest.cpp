@@ -28,8 +28,10 @@ struct CliRun {
 std::string quoted(const std::string& arg) {
     std::string q = "'";
     for (char c : arg) {
-        if (c == '\'') q += "'\\''";
-        else q += c;
+        if (c == '\'')
+            q += "'\\''";
+        else
+            q += c;
     }
     return q + "'";
 }
@@ -42,7 +44,7 @@ std::string slurp(const std::string& path) {
 }
 
 class CliEndToEnd : public ::testing::Test {
-protected:
+  protected:
     CliRun run(const std::vector<std::string>& args) {
         std::string command = "LC_ALL=C.UTF-8 TZ=UTC " + quoted(WORDSIEVE_CLI);
         for (const std::string& arg : args) command += " " + quoted(arg);
@@ -60,11 +62,16 @@ protected:
         // CP1251 with CR LF, as the exceptions file is kept on the desktop.
         std::string bytes;
         for (char16_t c : build::toUtf16(utf8Text)) {
-            if (c == u'\n') bytes += "\r\n";
-            else if (c < 0x80) bytes.push_back(static_cast<char>(c));
-            else if (c >= 0x410 && c <= 0x44F) bytes.push_back(static_cast<char>(0xC0 + (c - 0x410)));
-            else if (c == 0x401) bytes.push_back(static_cast<char>(0xA8));
-            else if (c == 0x451) bytes.push_back(static_cast<char>(0xB8));
+            if (c == u'\n')
+                bytes += "\r\n";
+            else if (c < 0x80)
+                bytes.push_back(static_cast<char>(c));
+            else if (c >= 0x410 && c <= 0x44F)
+                bytes.push_back(static_cast<char>(0xC0 + (c - 0x410)));
+            else if (c == 0x401)
+                bytes.push_back(static_cast<char>(0xA8));
+            else if (c == 0x451)
+                bytes.push_back(static_cast<char>(0xB8));
         }
         return folder.write("exceptions.txt", bytes);
     }
@@ -105,24 +112,32 @@ TEST_P(CliModes, ListsTheDictionaryOnStdout) {
 INSTANTIATE_TEST_SUITE_P(
     Modes, CliModes,
     ::testing::Values(
-        ModeCase{"WordsSortedLowerCased", {},
-                 lines({"1990-х", "2024", "абзац", "второй", "год", "годы", "дом", "кот", "про", "спит",
-                        "таблица", "тут"})},
-        ModeCase{"WordsCaseSensitiveKeepsFirstForm", {"--case-sensitive"},
-                 lines({"1990-х", "2024", "абзац", "Второй", "год", "годы", "дом", "Кот", "про", "спит",
-                        "Таблица", "тут", "Это"})},
-        ModeCase{"WordsWithoutNumbersAndTables", {"--skip-numbers", "--skip-tables"},
+        ModeCase{"WordsSortedLowerCased",
+                 {},
+                 lines({"1990-х", "2024", "абзац", "второй", "год", "годы", "дом", "кот", "про",
+                        "спит", "таблица", "тут"})},
+        ModeCase{"WordsCaseSensitiveKeepsFirstForm",
+                 {"--case-sensitive"},
+                 lines({"1990-х", "2024", "абзац", "Второй", "год", "годы", "дом", "Кот", "про",
+                        "спит", "Таблица", "тут", "Это"})},
+        ModeCase{"WordsWithoutNumbersAndTables",
+                 {"--skip-numbers", "--skip-tables"},
                  lines({"1990-х", "абзац", "второй", "год", "годы", "дом", "кот", "про", "спит"})},
-        ModeCase{"WordsIgnoringExceptions", {"--ignore-exceptions", "--skip-tables"},
-                 lines({"1990-х", "2024", "абзац", "второй", "год", "годы", "дом", "кот", "про", "спит",
-                        "это"})},
-        ModeCase{"SentencesInOrder", {"-m", "sentences"},
+        ModeCase{"WordsIgnoringExceptions",
+                 {"--ignore-exceptions", "--skip-tables"},
+                 lines({"1990-х", "2024", "абзац", "второй", "год", "годы", "дом", "кот", "про",
+                        "спит", "это"})},
+        ModeCase{"SentencesInOrder",
+                 {"-m", "sentences"},
                  lines({"Это дом.", "Таблица тут.", "Второй абзац про 1990-х годы и 2024 год."})},
-        ModeCase{"ParagraphsInOrder", {"--mode", "paragraphs"},
+        ModeCase{"ParagraphsInOrder",
+                 {"--mode", "paragraphs"},
                  lines({"Это дом. Это дом. Кот спит.", "Таблица тут.",
                         "Второй абзац про 1990-х годы и 2024 год."})},
-        ModeCase{"ParagraphsWithoutTables", {"--mode=paragraphs", "--skip-tables"},
-                 lines({"Это дом. Это дом. Кот спит.", "Второй абзац про 1990-х годы и 2024 год."})}),
+        ModeCase{
+            "ParagraphsWithoutTables",
+            {"--mode=paragraphs", "--skip-tables"},
+            lines({"Это дом. Это дом. Кот спит.", "Второй абзац про 1990-х годы и 2024 год."})}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CliEndToEnd, SummaryGoesToStderr) {
@@ -140,7 +155,8 @@ TEST_F(CliEndToEnd, SummaryGoesToStderr) {
 
 TEST_F(CliEndToEnd, SavesTheResultDocumentUnderExactlyTheGivenName) {
     const std::string output = folder.file("словарь");  // no extension is added
-    const CliRun result = run({"-q", "-m", "sentences", "-e", standardExceptions(), "-o", output, kSmall});
+    const CliRun result =
+        run({"-q", "-m", "sentences", "-e", standardExceptions(), "-o", output, kSmall});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out, "");
 
@@ -149,7 +165,8 @@ TEST_F(CliEndToEnd, SavesTheResultDocumentUnderExactlyTheGivenName) {
     std::vector<std::string> cell, body;
     for (const word::StoryParagraph& p : read.story->paragraphs) {
         std::u16string_view text = read.story->paragraphText(p);
-        while (!text.empty() && (text.back() == u'\r' || text.back() == u'\a')) text.remove_suffix(1);
+        while (!text.empty() && (text.back() == u'\r' || text.back() == u'\a'))
+            text.remove_suffix(1);
         if (p.tableDepth > 0) {
             if (!text.empty()) cell.push_back(build::toUtf8(text));
         } else if (!text.empty()) {
@@ -187,13 +204,14 @@ TEST_F(CliEndToEnd, ExceptionsQuestionIsNoUnlessYes) {
     const std::string missing = folder.file("нет-исключений.txt");
     const CliRun no = run({"-q", "-e", missing, kSmall});
     EXPECT_EQ(no.exitCode, 3);
-    EXPECT_EQ(no.err, "Не найден файл исключений.\n\nПродолжить без учета исключений?\nОтвет: Нет\n");
+    EXPECT_EQ(no.err,
+              "Не найден файл исключений.\n\nПродолжить без учета исключений?\nОтвет: Нет\n");
     EXPECT_EQ(no.out, "");
 
     const CliRun yes = run({"-q", "-y", "-e", missing, "--skip-tables", kSmall});
     EXPECT_EQ(yes.exitCode, 0);
-    EXPECT_EQ(yes.out, lines({"1990-х", "2024", "абзац", "второй", "год", "годы", "дом", "кот", "про",
-                              "спит", "это"}));
+    EXPECT_EQ(yes.out, lines({"1990-х", "2024", "абзац", "второй", "год", "годы", "дом", "кот",
+                              "про", "спит", "это"}));
 }
 
 TEST_F(CliEndToEnd, UnwritableOutputIsExitFourAndTheListStillComes) {
@@ -208,8 +226,8 @@ TEST_F(CliEndToEnd, UnwritableOutputIsExitFourAndTheListStillComes) {
 
 TEST_F(CliEndToEnd, SampleDocumentsRun) {
     const std::string samples = WORDSIEVE_SOURCE_DIR "/samples";
-    const CliRun result = run({"-q", "-e", samples + "/exceptions.txt", "-y", samples + "/doklad.docx",
-                               samples + "/zametki.docx"});
+    const CliRun result = run({"-q", "-e", samples + "/exceptions.txt", "-y",
+                               samples + "/doklad.docx", samples + "/zametki.docx"});
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_NE(result.out.find("\nбиблиотека\n"), std::string::npos);
     EXPECT_NE(result.out.find("\nростова-на-дону\n"), std::string::npos);

@@ -19,6 +19,8 @@ struct ArgsCase {
     std::function<void(const cli::CliOptions&)> check;
 };
 
+void PrintTo(const ArgsCase& c, std::ostream* os) { *os << c.name; }
+
 class Arguments : public ::testing::TestWithParam<ArgsCase> {};
 
 TEST_P(Arguments, Parse) {
@@ -37,12 +39,15 @@ using build::BuildMode;
 INSTANTIATE_TEST_SUITE_P(
     Cli, Arguments,
     ::testing::Values(
-        ArgsCase{"Defaults", {"a.docx"}, true,
+        ArgsCase{"Defaults",
+                 {"a.docx"},
+                 true,
                  [](const cli::CliOptions& o) {
                      EXPECT_EQ(o.sources, std::vector<std::string>{"a.docx"});
                      EXPECT_EQ(o.run.mode, BuildMode::Words);
                      EXPECT_TRUE(o.run.chkReg);
-                     EXPECT_FALSE(o.run.chkExc || o.run.chkTbl || o.run.chkNum || o.run.chkNoResult);
+                     EXPECT_FALSE(o.run.chkExc || o.run.chkTbl || o.run.chkNum ||
+                                  o.run.chkNoResult);
                      EXPECT_TRUE(o.exceptionsPath.empty());
                      EXPECT_FALSE(o.yes || o.quiet);
                  }},
@@ -59,14 +64,17 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_FALSE(o.run.chkReg);
                      EXPECT_TRUE(o.yes && o.quiet);
                  }},
-        ArgsCase{"LongFormsWithEquals", {"--mode=paragraphs", "--exceptions=x.txt", "--output=r.docx", "s"},
+        ArgsCase{"LongFormsWithEquals",
+                 {"--mode=paragraphs", "--exceptions=x.txt", "--output=r.docx", "s"},
                  true,
                  [](const cli::CliOptions& o) {
                      EXPECT_EQ(o.run.mode, BuildMode::Paragraphs);
                      EXPECT_EQ(o.exceptionsPath, "x.txt");
                      EXPECT_EQ(o.outputPath, "r.docx");
                  }},
-        ArgsCase{"DoubleDashEndsOptions", {"--", "-strange-name.docx"}, true,
+        ArgsCase{"DoubleDashEndsOptions",
+                 {"--", "-strange-name.docx"},
+                 true,
                  [](const cli::CliOptions& o) {
                      EXPECT_EQ(o.sources, std::vector<std::string>{"-strange-name.docx"});
                  }},
@@ -98,6 +106,8 @@ struct AnswerCase {
     bool printed;
 };
 
+void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.name; }
+
 class TerminalAnswers : public ::testing::TestWithParam<AnswerCase> {};
 
 TEST_P(TerminalAnswers, AnswersWithoutAsking) {
@@ -118,13 +128,16 @@ TEST_P(TerminalAnswers, AnswersWithoutAsking) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cli, TerminalAnswers,
-    ::testing::Values(
-        AnswerCase{"NoByDefault", false, "e.txt", build::MessageIcon::Warning, build::Answer::No, true},
-        AnswerCase{"YesWithYes", true, "e.txt", build::MessageIcon::Warning, build::Answer::Yes, true},
-        AnswerCase{"StopDialogueNo", false, "e.txt", build::MessageIcon::Question, build::Answer::No, true},
-        AnswerCase{"StopDialogueYes", true, "e.txt", build::MessageIcon::Question, build::Answer::Yes, true},
-        AnswerCase{"NoExceptionsFileGiven", false, "", build::MessageIcon::Warning, build::Answer::Yes,
-                   false}),
+    ::testing::Values(AnswerCase{"NoByDefault", false, "e.txt", build::MessageIcon::Warning,
+                                 build::Answer::No, true},
+                      AnswerCase{"YesWithYes", true, "e.txt", build::MessageIcon::Warning,
+                                 build::Answer::Yes, true},
+                      AnswerCase{"StopDialogueNo", false, "e.txt", build::MessageIcon::Question,
+                                 build::Answer::No, true},
+                      AnswerCase{"StopDialogueYes", true, "e.txt", build::MessageIcon::Question,
+                                 build::Answer::Yes, true},
+                      AnswerCase{"NoExceptionsFileGiven", false, "", build::MessageIcon::Warning,
+                                 build::Answer::Yes, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TerminalHost, MessagesShowCrAsLineBreaks) {
@@ -142,7 +155,8 @@ TEST(TerminalHost, ProgressLineOnlyWhenAsked) {
     std::ostringstream quiet, shown;
     cli::TerminalHost off(options, quiet, false, {});
     cli::TerminalHost on(options, shown, true, {});
-    for (build::RunHost* host : {static_cast<build::RunHost*>(&off), static_cast<build::RunHost*>(&on)}) {
+    for (build::RunHost* host :
+         {static_cast<build::RunHost*>(&off), static_cast<build::RunHost*>(&on)}) {
         host->setStepText("Файл: a.docx");
         host->setFilesText("Обработано 0 из 1 файлов");
     }

@@ -158,7 +158,7 @@ class TestFilePickers : public QObject {
         if (chosen) QCOMPARE(*result, answer);
         const DialogRequest& asked = dialogs.requests().at(0);
         QCOMPARE(asked.title, QStringLiteral("Укажите файл исключений"));
-        QCOMPARE(asked.filter, QStringLiteral("Word файлы (*.txt);;Все файлы (*)"));
+        QCOMPARE(asked.filter, QStringLiteral("Word файлы (*.txt)"));
         QCOMPARE(asked.startFolder, startFolder);
         QCOMPARE(m_settings->read(keys::kDirExc), dirAfter);
         QCOMPARE(m_settings->read(keys::kExcFile), fileAfter);

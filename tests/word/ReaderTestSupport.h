@@ -8,15 +8,12 @@
 #include <string>
 
 #include "word/Story.h"
+#include "word/Utf.h"
 #include "word/formats/ReadResult.h"
 
 namespace word::test {
 
-inline std::string utf8(std::u16string_view text) {
-    std::string out;
-    icu::UnicodeString(text.data(), static_cast<int32_t>(text.size())).toUTF8String(out);
-    return out;
-}
+inline std::string utf8(std::u16string_view text) { return toUtf8(text); }
 
 // The table depth of each paragraph, e.g. "1 1 0".
 inline std::string depths(const Story& story) {

@@ -354,7 +354,9 @@ TEST_F(DocumentFileOnDisk, SuiteIsLookedForOnPath) {
     EXPECT_EQ(absent, std::nullopt);
 }
 
-// Every real-world file must be read or refused with a reason, and encrypted ones must say so.
+// Every real-world file must be read or refused with a reason, encrypted ones must say so, and
+// every file the office suite reads must be read too (by our readers, or through the suite
+// when none of them knows the format).
 TEST(DocumentFileCorpus, EveryFileGivesAStoryOrAReason) {
     const fs::path corpus = fs::path(WORDSIEVE_SOURCE_DIR) / ".." / "shared" / "corpus";
     std::ifstream manifest(corpus / "MANIFEST.tsv");
@@ -369,23 +371,30 @@ TEST(DocumentFileCorpus, EveryFileGivesAStoryOrAReason) {
         for (std::string field; std::getline(fields, field, '\t');) columns.push_back(field);
         if (columns.size() > 7) encrypted[columns[0]] = columns[7] == "yes";
     }
-    // A reader that is still a placeholder answers "not implemented"; its files are only
-    // checked for not crashing.
-    const bool binaryReaderPresent = readDoc({}).detail != "not implemented";
+    std::optional<OfficeConverter> suite;
+    if (std::optional<std::string> program = findOfficeProgram()) suite = OfficeConverter{*program};
 
     size_t files = 0;
     for (const fs::directory_entry& entry : fs::directory_iterator(corpus / "files")) {
         if (!entry.is_regular_file()) continue;
         ++files;
         const std::string name = entry.path().filename().string();
-        const ReadResult result = readDocumentFile(entry.path().string(), std::nullopt);
+        ReadResult result = readDocumentFile(entry.path().string(), std::nullopt);
         if (result.story) {
             EXPECT_TRUE(wellFormed(*result.story)) << name;
         } else {
             EXPECT_NE(result.failure, ReadFailure::None) << name;
         }
-        if (encrypted[name] && binaryReaderPresent) {
+        if (encrypted[name]) {
             EXPECT_STREQ(failureName(result.failure), "Encrypted") << name << ": " << result.detail;
+        }
+        const bool suiteReadsIt = fs::exists(corpus / "libreoffice-text" / (name + ".txt"));
+        if (suiteReadsIt && !result.story && suite) {
+            result = readDocumentFile(entry.path().string(), suite);
+        }
+        if (suiteReadsIt && (result.story || suite)) {
+            EXPECT_TRUE(result.story) << name << " is read by the office suite but not by us: "
+                                      << failureName(result.failure) << " " << result.detail;
         }
     }
     EXPECT_GT(files, 0u);

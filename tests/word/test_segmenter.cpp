@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "word/Segmenter.h"
+#include "word/Utf.h"
 #include "word/StoryBuilder.h"
 
 namespace {
@@ -53,13 +54,7 @@ Story storyOf(std::string_view layout) {
     return builder.finish();
 }
 
-std::string utf8(std::u16string_view text) {
-    std::string out;
-    icu::UnicodeString(false, reinterpret_cast<const UChar*>(text.data()),
-                       static_cast<int32_t>(text.size()))
-        .toUTF8String(out);
-    return out;
-}
+std::string utf8(std::u16string_view text) { return word::toUtf8(text); }
 
 struct Item {
     std::string text;

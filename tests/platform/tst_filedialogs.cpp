@@ -1,0 +1,126 @@
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "platform/FileDialogs.h"
+#include "platform/ModalAnswer.h"
+
+namespace {
+
+bool touch(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly);
+}
+
+struct SeenDialog {
+    QString title;
+    QStringList filters;
+    QString folder;
+    QStringList selected;
+    bool open = false;
+    bool qtsOwn = false;  // Qt's dialog, whose texts Qt's translations make Russian
+};
+
+// Answers the next file dialog: records how it looks, then picks `choose` (or cancels when
+// it is empty).
+void answerFileDialog(SeenDialog& seen, const QString& choose) {
+    answerNextModal(
+        [&seen](QWidget* modal) {
+            auto dialog = qobject_cast<QFileDialog*>(modal);
+            if (!dialog) return;
+            seen.title = dialog->windowTitle();
+            seen.filters = dialog->nameFilters();
+            seen.folder = dialog->directory().absolutePath();
+            seen.selected = dialog->selectedFiles();
+            seen.open = dialog->acceptMode() == QFileDialog::AcceptOpen;
+            seen.qtsOwn = dialog->testOption(QFileDialog::DontUseNativeDialog);
+        },
+        [choose](QWidget* modal) {
+            auto dialog = qobject_cast<QFileDialog*>(modal);
+            if (!dialog || choose.isEmpty()) {
+                modal->close();
+                return;
+            }
+            dialog->selectFile(choose);
+            static_cast<QDialog*>(dialog)->accept();  // QFileDialog hides it
+        });
+}
+
+}  // namespace
+
+class TestFileDialogs : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);  // the dialog's own history stays out of ~
+        QVERIFY(m_dir.isValid());
+        QVERIFY(touch(m_dir.filePath("a.doc")));
+        QVERIFY(touch(m_dir.filePath("Result.doc")));
+    }
+
+    void openShowsTitleFiltersAndFolder() {
+        QWidget owner;
+        platform::QtFileDialogs dialogs(&owner);
+        SeenDialog seen;
+        answerFileDialog(seen, m_dir.filePath("a.doc"));
+
+        const QString chosen = dialogs.showOpen(
+            "Укажите источник", "Word файлы (*.doc *.txt);;Все файлы (*)", m_dir.path(), QString());
+
+        QCOMPARE(chosen, m_dir.filePath("a.doc"));
+        QVERIFY(seen.open);
+        QVERIFY(seen.qtsOwn);
+        QCOMPARE(seen.title, QStringLiteral("Укажите источник"));
+        QCOMPARE(seen.filters, (QStringList{"Word файлы (*.doc *.txt)", "Все файлы (*)"}));
+        QCOMPARE(seen.folder, m_dir.path());
+    }
+
+    void cancelGivesEmptyText() {
+        QWidget owner;
+        platform::QtFileDialogs dialogs(&owner);
+        SeenDialog seen;
+        answerFileDialog(seen, QString());
+        QCOMPARE(dialogs.showOpen("Укажите источник", QString(), m_dir.path(), QString()),
+                 QString());
+        QCOMPARE(seen.filters, QStringList{"Все файлы (*)"});
+    }
+
+    // Saving over an earlier result is what the user asked for: no second question.
+    void saveStartsWithTheNameAndOverwritesWithoutAsking() {
+        QWidget owner;
+        platform::QtFileDialogs dialogs(&owner);
+        SeenDialog seen;
+        answerFileDialog(seen, m_dir.filePath("Result.doc"));
+        bool askedToOverwrite = false;
+        QTimer watch;  // answers an overwrite question, should one come
+        connect(&watch, &QTimer::timeout, [&askedToOverwrite] {
+            if (auto question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                askedToOverwrite = true;
+                question->button(QMessageBox::Yes)->click();
+            }
+        });
+        watch.start(10);
+
+        const QString chosen = dialogs.showSave("Укажите файл результата", "Word файлы (*.doc)",
+                                                m_dir.path(), "Result.doc");
+
+        QCOMPARE(chosen, m_dir.filePath("Result.doc"));
+        QVERIFY(!askedToOverwrite);
+        QVERIFY(!seen.open);
+        QVERIFY(seen.qtsOwn);
+        QCOMPARE(seen.selected, QStringList{m_dir.filePath("Result.doc")});
+        QCOMPARE(seen.folder, m_dir.path());
+    }
+
+  private:
+    QTemporaryDir m_dir;
+};
+
+QTEST_MAIN(TestFileDialogs)
+#include "tst_filedialogs.moc"
