@@ -1,5 +1,6 @@
 #include "app/MessageBoxes.h"
 
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -20,6 +21,19 @@ QMessageBox::Icon qtIcon(build::MessageIcon icon) {
     }
     return QMessageBox::Information;
 }
+
+// A Yes/No question is answered with a button only: Esc would quietly choose No, and in the stop
+// question that throws the partial result away.
+class EscapeIgnored : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        return event->type() == QEvent::KeyPress &&
+               static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape;
+    }
+};
 
 }  // namespace
 
@@ -44,7 +58,9 @@ build::Answer QtMessageBoxes::show(const QString& text, build::MessageIcon icon,
     yes->setText(QStringLiteral("Да"));
     no->setText(QStringLiteral("Нет"));
     box.setDefaultButton(yes);
-    box.setEscapeButton(no);
+    box.setEscapeButton(no);  // what closing the box from its title bar answers
+    EscapeIgnored escapeIgnored(&box);
+    box.installEventFilter(&escapeIgnored);
     box.exec();
     return box.clickedButton() == yes ? build::Answer::Yes : build::Answer::No;
 }
