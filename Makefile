@@ -1,6 +1,6 @@
 # make run   — set up, build and start Wordsieve
 # make test  — set up, build (with AddressSanitizer and UBSan) and run every test
-.PHONY: setup build run test test-release bench screenshot clean
+.PHONY: setup build build-programs run test test-release bench screenshot clean
 
 JOBS ?= $(shell nproc)
 
@@ -11,7 +11,12 @@ build: setup
 	cmake --preset release >/dev/null
 	cmake --build --preset release -j $(JOBS)
 
-run: build
+# Only the two programs: a first `make run` need not compile every test.
+build-programs: setup
+	cmake --preset release >/dev/null
+	cmake --build --preset release -j $(JOBS) --target wordsieve wordsieve-cli
+
+run: build-programs
 	@bash scripts/run
 
 test: setup
@@ -25,7 +30,7 @@ test-release: build
 bench: build
 	@bash bench/run
 
-screenshot: build
+screenshot: build-programs
 	@bash scripts/screenshot
 
 clean:
