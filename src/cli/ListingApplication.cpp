@@ -1,36 +1,25 @@
 #include "cli/ListingApplication.h"
 
-#include <stdlib.h>
-
-#include <filesystem>
-
 #include "build/TextRules.h"
-#include "word/formats/Readers.h"
 
 namespace cli {
 namespace {
 
-// A folder of our own under the temporary folder, removed with everything in it.
-class TemporaryFolder {
-  public:
-    TemporaryFolder() {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern =
-            std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/wordsieve-XXXXXX";
-        if (::mkdtemp(pattern.data()) != nullptr) m_path = pattern;
+// One item per line: marks that would break the line or garble a terminal do not pass.
+std::u16string listingLine(std::u16string_view paragraph) {
+    std::u16string line;
+    line.reserve(paragraph.size());
+    for (char16_t c : paragraph) {
+        if (c == u'\v' || c == u'\f' || c == 14) {
+            line.push_back(u' ');
+        } else if (c == 30) {
+            line.push_back(u'-');  // the non-breaking hyphen shows as a hyphen
+        } else if (c >= 32 || c == u'\t') {
+            line.push_back(c);
+        }
     }
-    ~TemporaryFolder() {
-        if (m_path.empty()) return;
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-    const std::string& path() const { return m_path; }
-
-  private:
-    std::string m_path;
-};
+    return line;
+}
 
 class ListingResultDocument : public word::ResultDocument {
   public:
@@ -45,19 +34,16 @@ class ListingResultDocument : public word::ResultDocument {
         return m_document->insertSummary(summary);
     }
     word::Status saveAs(const std::string& path) override { return m_document->saveAs(path); }
+    bool forEachParagraph(
+        const std::function<void(std::u16string_view)>& visit) const override {
+        return m_document->forEachParagraph(visit);
+    }
     bool close() override { return m_document->close(); }
 
-    // Lists the document instead of opening it; nothing is left on disk.
+    // Lists the document's items instead of opening it.
     word::Status show(std::string* shownPath) override {
         if (shownPath != nullptr) shownPath->clear();
-        TemporaryFolder folder;
-        if (folder.path().empty()) {
-            return word::Status::failure("Не удалось создать временную папку.");
-        }
-        const std::string path = folder.path() + "/result.docx";
-        word::Status saved = m_document->saveAs(path);
-        if (!saved) return saved;
-        return listDocumentFile(path, m_listing.out);
+        return listParagraphs(*m_document, m_listing.out);
     }
 
   private:
@@ -79,21 +65,12 @@ std::unique_ptr<word::ResultDocument> ListingApplication::addResultDocument() {
 
 bool ListingApplication::quit() { return m_engine->quit(); }
 
-word::Status listDocumentFile(const std::string& path, std::ostream& out) {
-    const word::ReadResult read = word::readDocumentFile(path);
-    if (!read.story) {
-        return word::Status::failure("Не удалось прочитать документ результата.");
-    }
-    const word::Story& story = *read.story;
-    for (const word::StoryParagraph& paragraph : story.paragraphs) {
-        if (paragraph.tableDepth > 0) continue;
-        std::u16string_view text = story.paragraphText(paragraph);
-        while (!text.empty() && (text.back() == u'\r' || text.back() == u'\a')) {
-            text.remove_suffix(1);
-        }
-        if (text.empty()) continue;
-        out << build::toUtf8(text) << '\n';
-    }
+word::Status listParagraphs(const word::ResultDocument& document, std::ostream& out) {
+    const bool listed = document.forEachParagraph([&out](std::u16string_view paragraph) {
+        const std::u16string line = listingLine(paragraph);
+        if (!line.empty()) out << build::toUtf8(line) << '\n';
+    });
+    if (!listed) return word::Status::failure("Не удалось прочитать документ результата.");
     out.flush();
     if (!out) return word::Status::failure("Не удалось вывести словарь.");
     return word::Status::success();

@@ -4,8 +4,8 @@
 // order of the finished document. The summary the run puts into the document is kept for the
 // caller to print.
 //
-// Listing reads the finished document back: it is saved to a temporary file and read with the
-// document readers, so the lines are exactly the paragraphs of the document the run made.
+// The lines are the body paragraphs of the finished document (sorted by the engine in words
+// mode), empty ones left out; line breaks inside an item become spaces.
 
 #include <memory>
 #include <ostream>
@@ -34,9 +34,8 @@ class ListingApplication : public word::Application {
     ResultListing& m_listing;
 };
 
-// Writes the body paragraphs of the document saved at `path` (those outside tables, without
-// their marks, empty ones left out) to `out`, one per line. Fails with a reason when the file
-// cannot be read back.
-word::Status listDocumentFile(const std::string& path, std::ostream& out);
+// Writes the body paragraphs of `document` to `out`, one per line, empty ones left out. Fails
+// with a reason when the document cannot be read or the stream cannot be written.
+word::Status listParagraphs(const word::ResultDocument& document, std::ostream& out);
 
 }  // namespace cli

@@ -68,6 +68,10 @@ public:
     // opened there. `shownPath` receives that file's path when it was written, even when
     // nothing could open it (error then says so).
     virtual Status show(std::string* shownPath) = 0;
+    // Hands the text of each body paragraph (those after the table), in document order, to
+    // `visit`, without paragraph marks. False when the document is closed.
+    virtual bool forEachParagraph(
+        const std::function<void(std::u16string_view)>& visit) const = 0;
     virtual bool close() = 0;
 };
 

@@ -87,6 +87,9 @@ class FakeResult : public word::ResultDocument {
         if (shownPath) *shownPath = "/tmp/shown.docx";
         return word::Status::success();
     }
+    bool forEachParagraph(const std::function<void(std::u16string_view)>&) const override {
+        return true;
+    }
     bool close() override { return true; }
 
   private:

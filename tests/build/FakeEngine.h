@@ -154,6 +154,16 @@ class FakeResultDocument : public word::ResultDocument {
         m_result.shown = true;
         return word::Status::success();
     }
+    bool forEachParagraph(
+        const std::function<void(std::u16string_view)>& visit) const override {
+        std::u16string_view body = m_result.body;
+        for (size_t end; (end = body.find(u"\r\n")) != std::u16string_view::npos;) {
+            visit(body.substr(0, end));
+            body.remove_prefix(end + 2);
+        }
+        visit(body);
+        return true;
+    }
     bool close() override {
         m_log.add("result:close");
         m_result.closed = true;

@@ -85,6 +85,13 @@ class ResultDoc final : public ResultDocument {
         return opened ? Status::success() : Status::failure(kOpenReason);
     }
 
+    bool forEachParagraph(
+        const std::function<void(std::u16string_view)>& visit) const override {
+        if (!m_model) return false;
+        for (const std::u16string& paragraph : m_model->paragraphs) visit(paragraph);
+        return true;
+    }
+
     bool close() override {
         m_model.reset();
         return true;
