@@ -161,11 +161,7 @@ class DocxBodyWalker {
   private:
     template <class Visit>
     void forElements(pugi::xml_node parent, Visit&& visit) {
-        for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
-            if (child.type() != pugi::node_element) continue;
-            XmlNames::Scope scope(m_names, child);
-            visit(child, tagOf(m_names.of(child)));
-        }
+        m_names.forElements(parent, [](const XmlNames::Name& name) { return tagOf(name); }, visit);
     }
     // The content of an sdt, walked by `walkContent`.
     template <class Walk>

@@ -72,6 +72,17 @@ class XmlNames {
     Name of(pugi::xml_node element) const;
     int namespaceOf(std::string_view prefix) const;
 
+    // Calls visit(child, tagOf(name of child)) for each element child of `parent`, with the
+    // child's own namespace declarations in scope.
+    template <class TagOf, class Visit>
+    void forElements(pugi::xml_node parent, TagOf&& tagOf, Visit&& visit) {
+        for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
+            if (child.type() != pugi::node_element) continue;
+            Scope scope(*this, child);
+            visit(child, tagOf(of(child)));
+        }
+    }
+
   private:
     size_t size() const { return m_declared.size(); }
     void declare(pugi::xml_node element);
