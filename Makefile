@@ -1,6 +1,7 @@
 # make run   — set up, build and start Wordsieve
 # make test  — set up, build (with AddressSanitizer and UBSan) and run every test
-.PHONY: setup build build-programs run test test-release bench screenshot clean
+# make fuzz  — build the readers' fuzz targets with clang and run each for FUZZ_SECONDS
+.PHONY: setup build build-programs run test test-release bench screenshot fuzz clean
 
 JOBS ?= $(shell nproc)
 
@@ -32,6 +33,15 @@ bench: build
 
 screenshot: build-programs
 	@bash scripts/screenshot
+
+FUZZ_SECONDS ?= 60
+
+fuzz: setup
+	@command -v clang++ >/dev/null || { echo 'make fuzz needs clang and libFuzzer (apt-get install clang)'; exit 1; }
+	CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DWORDSIEVE_FUZZ=ON -DWORDSIEVE_GUI=OFF -DWORDSIEVE_TESTS=OFF >/dev/null
+	cmake --build build/fuzz -j $(JOBS) --target fuzz_targets
+	FUZZ_SECONDS=$(FUZZ_SECONDS) bash fuzz/run build/fuzz
 
 clean:
 	rm -rf build

@@ -28,7 +28,8 @@ inline void checkParagraphs(const word::Story& story) {
         require(p.begin == previousEnd);
         require(p.begin < p.end && p.end <= text.size());
         const char16_t mark = text[p.end - 1];
-        require(mark == u'\r' || (mark == u'\a' && p.end - p.begin >= 2 && text[p.end - 2] == u'\r'));
+        require(mark == u'\r' ||
+                (mark == u'\a' && p.end - p.begin >= 2 && text[p.end - 2] == u'\r'));
         previousEnd = p.end;
     }
     require(previousEnd == text.size());

@@ -1,5 +1,5 @@
-// Writes small seed documents for the fuzz targets into <dir>/{doc,docx,odt,rtf,txt}, built with
-// the same in-memory builders the reader tests use.
+// Writes small seed documents for the fuzz targets into <dir>/{doc,docx,docx_xml,odt,odt_xml,
+// txt}, built with the same in-memory builders the reader tests use.
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -27,56 +27,73 @@ std::string paragraph(const std::string& text) {
 
 std::string cell(const std::string& inner) { return "<w:tc>" + inner + "</w:tc>"; }
 
+// Each seed package, and its main part alone for the targets that skip the zip layer.
+void saveDocx(const fs::path& dir, const std::string& name, const std::string& body) {
+    save(dir, name + ".docx", wordtest::makeDocx(body));
+    save(dir.parent_path() / "docx_xml", name + ".xml", wordtest::docxDocumentXml(body));
+}
+
+void saveOdt(const fs::path& dir, const std::string& name, const std::string& text) {
+    save(dir, name + ".odt", wordtest::makeOdt(text));
+    save(dir.parent_path() / "odt_xml", name + ".xml", wordtest::odtContentXml(text));
+}
+
 void writeDocx(const fs::path& dir) {
-    using wordtest::makeDocx;
-    save(dir, "plain.docx", makeDocx(paragraph("Привет, мир. Second sentence!") + paragraph("")));
-    save(dir, "table.docx",
-         makeDocx("<w:tbl><w:tr>" + cell(paragraph("a")) + cell(paragraph("b") + paragraph("c")) +
-                  "</w:tr><w:tr>" + cell("<w:tbl><w:tr>" + cell(paragraph("nested")) +
-                                         "</w:tr></w:tbl>" + paragraph("")) +
-                  "</w:tr></w:tbl>" + paragraph("after")));
-    save(dir, "runs.docx",
-         makeDocx("<w:p><w:r><w:t>a</w:t><w:tab/><w:br/><w:noBreakHyphen/><w:softHyphen/>"
-                  "<w:sym w:char=\"F0A7\"/><w:footnoteReference w:id=\"1\"/></w:r>"
-                  "<w:fldSimple w:instr=\"PAGE\"><w:r><w:t>1</w:t></w:r></w:fldSimple>"
-                  "<w:r><w:fldChar w:fldCharType=\"begin\"/><w:instrText>DATE</w:instrText>"
-                  "<w:fldChar w:fldCharType=\"separate\"/><w:t>today</w:t>"
-                  "<w:fldChar w:fldCharType=\"end\"/></w:r>"
-                  "<w:ins><w:r><w:t>ins</w:t></w:r></w:ins><w:del><w:r><w:delText>del</w:delText>"
-                  "</w:r></w:del><w:hyperlink><w:r><w:t>link</w:t></w:r></w:hyperlink>"
-                  "<w:sdt><w:sdtContent><w:r><w:t>sdt</w:t></w:r></w:sdtContent></w:sdt></w:p>"));
+    saveDocx(dir, "plain", paragraph("Привет, мир. Second sentence!") + paragraph(""));
+    saveDocx(
+        dir, "table",
+        "<w:tbl><w:tr>" + cell(paragraph("a")) + cell(paragraph("b") + paragraph("c")) +
+            "</w:tr><w:tr>" +
+            cell("<w:tbl><w:tr>" + cell(paragraph("nested")) + "</w:tr></w:tbl>" + paragraph("")) +
+            "</w:tr></w:tbl>" + paragraph("after"));
+    saveDocx(dir, "runs",
+             "<w:p><w:r><w:t>a</w:t><w:tab/><w:br/><w:noBreakHyphen/><w:softHyphen/>"
+             "<w:sym w:char=\"F0A7\"/><w:footnoteReference w:id=\"1\"/></w:r>"
+             "<w:fldSimple w:instr=\"PAGE\"><w:r><w:t>1</w:t></w:r></w:fldSimple>"
+             "<w:r><w:fldChar w:fldCharType=\"begin\"/><w:instrText>DATE</w:instrText>"
+             "<w:fldChar w:fldCharType=\"separate\"/><w:t>today</w:t>"
+             "<w:fldChar w:fldCharType=\"end\"/></w:r>"
+             "<w:ins><w:r><w:t>ins</w:t></w:r></w:ins><w:del><w:r><w:delText>del</w:delText>"
+             "</w:r></w:del><w:hyperlink><w:r><w:t>link</w:t></w:r></w:hyperlink>"
+             "<w:sdt><w:sdtContent><w:r><w:t>sdt</w:t></w:r></w:sdtContent></w:sdt></w:p>");
 }
 
 void writeOdt(const fs::path& dir) {
-    using wordtest::makeOdt;
-    save(dir, "plain.odt", makeOdt("<text:p>Привет, мир. Два!</text:p><text:h>Head</text:h>"));
-    save(dir, "spans.odt",
-         makeOdt("<text:p>a<text:s text:c=\"3\"/>b<text:tab/>c<text:line-break/>"
-                 "<text:span>d<text:soft-page-break/></text:span><text:note><text:note-body>"
-                 "<text:p>note</text:p></text:note-body></text:note>"
-                 "<text:a>link</text:a><draw:frame><draw:image/></draw:frame></text:p>"
-                 "<text:list><text:list-item><text:p>item</text:p></text:list-item></text:list>"
-                 "<text:section><text:p>sec</text:p></text:section>"));
-    save(dir, "table.odt",
-         makeOdt("<table:table><table:table-row><table:table-cell><text:p>a</text:p>"
-                 "</table:table-cell><table:covered-table-cell/><table:table-cell>"
-                 "<table:table><table:table-row><table:table-cell><text:p>n</text:p>"
-                 "</table:table-cell></table:table-row></table:table></table:table-cell>"
-                 "</table:table-row><table:table-header-rows><table:table-row>"
-                 "<table:table-cell/></table:table-row></table:table-header-rows></table:table>"
-                 "<text:p>after</text:p>"));
+    saveOdt(dir, "plain", "<text:p>Привет, мир. Два!</text:p><text:h>Head</text:h>");
+    saveOdt(dir, "spans",
+            "<text:p>a<text:s text:c=\"3\"/>b<text:tab/>c<text:line-break/>"
+            "<text:span>d<text:soft-page-break/></text:span><text:note><text:note-body>"
+            "<text:p>note</text:p></text:note-body></text:note>"
+            "<text:a>link</text:a><draw:frame><draw:image/></draw:frame></text:p>"
+            "<text:list><text:list-item><text:p>item</text:p></text:list-item></text:list>"
+            "<text:section><text:p>sec</text:p></text:section>");
+    saveOdt(dir, "table",
+            "<table:table><table:table-row><table:table-cell><text:p>a</text:p>"
+            "</table:table-cell><table:covered-table-cell/><table:table-cell>"
+            "<table:table><table:table-row><table:table-cell><text:p>n</text:p>"
+            "</table:table-cell></table:table-row></table:table></table:table-cell>"
+            "</table:table-row><table:table-header-rows><table:table-row>"
+            "<table:table-cell/></table:table-row></table:table-header-rows></table:table>"
+            "<text:p>after</text:p>");
 }
 
 void writeDoc(const fs::path& dir) {
     save(dir, "word97.doc",
          Word97Doc{{Piece{u"Say \x93hi\x94 ", true, 0}, Piece{u"мир.\r", false, 0}}}.build().bytes);
-    Word97Doc table{{Piece{u"a\x07" u"b\x07\x07" u"after\r", false, 0}}};
+    Word97Doc table{
+        {Piece{u"a\x07"
+               u"b\x07\x07"
+               u"after\r",
+               false, 0}}};
     table.paragraphs[0] = cfbfixture::flagSprm(0x2416);
     table.paragraphs[1] = cfbfixture::flagSprm(0x2416);
     table.paragraphs[2] = cfbfixture::flagSprm(0x2416) + cfbfixture::flagSprm(0x2417);
     save(dir, "table97.doc", table.build().bytes);
     save(dir, "fields97.doc",
-         Word97Doc{{Piece{u"Page \x13 PAGE \x14" u"3\x15 a\tb\x0B" u"c\x0C\r", false, 0}}}
+         Word97Doc{{Piece{u"Page \x13 PAGE \x14"
+                          u"3\x15 a\tb\x0B"
+                          u"c\x0C\r",
+                          false, 0}}}
              .build()
              .bytes);
     Word6Doc word6;
@@ -88,7 +105,10 @@ void writeDoc(const fs::path& dir) {
 void writeText(const fs::path& dir) {
     save(dir, "utf8.txt", "\xEF\xBB\xBFПривет, мир.\r\nВторая строка!\n\nТретья?\r");
     save(dir, "cp1251.txt", "\xcf\xf0\xe8\xe2\xe5\xf2. \xcc\xe8\xf0!\r\n");
-    save(dir, "utf16.txt", std::string("\xFF\xFE" "a\0b\0\r\0\n\0", 10));
+    save(dir, "utf16.txt",
+         std::string("\xFF\xFE"
+                     "a\0b\0\r\0\n\0",
+                     10));
 }
 
 }  // namespace
