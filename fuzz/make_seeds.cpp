@@ -1,13 +1,16 @@
 // Writes small seed documents for the fuzz targets into <dir>/{doc,docx,docx_xml,odt,odt_xml,
-// txt}, built with the same in-memory builders the reader tests use.
+// txt}, built with the same in-memory builders the reader tests use, and every .doc seed and
+// extra .doc file given on the command line in fuzz_doc_streams' form into <dir>/doc_streams.
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "CfbFixture.h"
 #include "ZipFixture.h"
+#include "word/formats/CompoundFile.h"
 
 namespace {
 
@@ -111,11 +114,29 @@ void writeText(const fs::path& dir) {
                      10));
 }
 
+std::string slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The length of WordDocument (4 bytes, little-endian), WordDocument, then the table stream.
+void writeStreams(const fs::path& dir, const fs::path& document) {
+    const std::string bytes = slurp(document);
+    word::CompoundFile file;
+    std::string wordDocument;
+    if (!file.open(bytes).ok() || !file.readStream("WordDocument", wordDocument).ok()) return;
+    std::string table;
+    if (!file.readStream("1Table", table).ok()) file.readStream("0Table", table);
+    std::string seed;
+    cfbfixture::appendU32(seed, static_cast<uint32_t>(wordDocument.size()));
+    save(dir, document.filename().string() + ".streams", seed + wordDocument + table);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: fuzz_seeds <dir>\n";
+    if (argc < 2) {
+        std::cerr << "usage: fuzz_seeds <dir> [document.doc...]\n";
         return 2;
     }
     const fs::path root = argv[1];
@@ -123,5 +144,9 @@ int main(int argc, char** argv) {
     writeOdt(root / "odt");
     writeDoc(root / "doc");
     writeText(root / "txt");
+    for (const auto& seed : fs::directory_iterator(root / "doc")) {
+        writeStreams(root / "doc_streams", seed.path());
+    }
+    for (int i = 2; i < argc; ++i) writeStreams(root / "doc_streams", argv[i]);
     return 0;
 }

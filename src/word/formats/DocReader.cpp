@@ -6,6 +6,7 @@
 #include "word/formats/DocFib.h"
 #include "word/formats/DocParagraphProps.h"
 #include "word/formats/DocPieceTable.h"
+#include "word/formats/DocStreams.h"
 #include "word/formats/DocText.h"
 #include "word/formats/Readers.h"
 
@@ -23,9 +24,9 @@ std::string_view slice(std::string_view stream, FcLcb where) {
                                              : std::string_view{};
 }
 
-ReadStatus readTableStream(const CompoundFile& file, const DocFib& fib, std::string& table) {
+ReadStatus readTableStream(const TableStreamSource& source, const DocFib& fib, std::string& table) {
     const char* name = fib.useTable1 ? "1Table" : "0Table";
-    ReadStatus status = file.readStream(name, table);
+    ReadStatus status = source(name, table);
     if (status.failure == ReadFailure::NotThisFormat) {
         return ReadStatus::fail(ReadFailure::Malformed, std::string("missing ") + name + " stream");
     }
@@ -67,21 +68,25 @@ ReadResult readDoc(std::string_view bytes) {
     std::string wordDocument;
     status = file.readStream("WordDocument", wordDocument);
     if (!status.ok()) return failWith(status);
+    return readDocStreams(wordDocument, [&file](const char* name, std::string& out) {
+        return file.readStream(name, out);
+    });
+}
 
+ReadResult readDocStreams(std::string_view wordDocument, const TableStreamSource& tableStream) {
     DocFib fib;
-    status = parseFib(wordDocument, fib);
+    ReadStatus status = parseFib(wordDocument, fib);
     if (!status.ok()) return failWith(status);
     if (fib.encrypted)
         return ReadResult::fail(ReadFailure::Encrypted, "password-protected Word document");
 
-    std::string tableStream;
+    std::string table;
     if (!fib.word6) {
-        status = readTableStream(file, fib, tableStream);
+        status = readTableStream(tableStream, fib, table);
         if (!status.ok()) return failWith(status);
     }
     // Word 6/95 files keep every structure in WordDocument.
-    std::string_view structures =
-        fib.word6 ? std::string_view(wordDocument) : std::string_view(tableStream);
+    std::string_view structures = fib.word6 ? wordDocument : std::string_view(table);
 
     DocPieceTable pieces;
     status = readPieces(wordDocument, structures, fib, pieces);
