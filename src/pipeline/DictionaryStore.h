@@ -7,59 +7,109 @@
 // own case either way. A duplicate is dropped without a word. Both lookups are hashed, so an
 // insert costs the same however many items are held.
 //
-// The result writer drains the store from the front: FirstItem, then RemoveFirst, each O(1)
-// (an insert after some removals first rebuilds the index over what is left).
+// The result writer drains the store from the front: FirstItem, then RemoveFirst, each O(1).
 // FirstItem and RemoveFirst need ItemCount() >= 1 (otherwise: an empty text / nothing happens).
+//
+// Layout. The texts live one after another in a few large blocks that are never moved or
+// freed before the store itself, so a view of an item's text stays valid for the store's whole
+// life, drained or not. Each item is numbered from 0 in the order it was first met; the index
+// is a flat open-addressing table (linear probing) of (hash, number) pairs. Draining only moves the front
+// number on: nothing is freed item by item, and everything goes at once with the store.
+//
+// Counts. Every item carries how often it was added (its first time and every duplicate), and,
+// when per-source counting is switched on before the first insert, how often each source added
+// it. A run numbers its sources from 0 in the order it opens them and calls setSource before
+// walking each one. The counts and texts of drained items stay readable.
 
 #include <cstdint>
-#include <deque>
-#include <string>
+#include <memory>
 #include <string_view>
-#include <unordered_set>
+#include <vector>
 
 namespace pipeline {
 
 class DictionaryStore {
   public:
     DictionaryStore();
+    ~DictionaryStore();
     DictionaryStore(const DictionaryStore&) = delete;
     DictionaryStore& operator=(const DictionaryStore&) = delete;
 
     void AddWord(std::u16string_view text);
     void AddText(std::u16string_view text, bool ignoreCase);
 
-    // Saturates at INT32_MAX.
+    // Items held (not yet drained). ItemCount saturates at INT32_MAX.
     int32_t ItemCount() const;
-    size_t size() const { return m_items.size(); }
+    size_t size() const { return m_items.size() - m_front; }
     std::u16string_view FirstItem() const;
     void RemoveFirst();
 
     // Total UTF-16 length of the held texts (to size the result body once).
     size_t totalLength() const { return m_totalLength; }
 
+    // Drops every item, drained or not, with their numbers and counts, and gives their memory
+    // back in one go (the result writer calls it once the texts are in the result body).
+    void clear();
+
+    // --- Items by number: first-appearance order, counts ---
+
+    // How many items were ever stored; numbers run from 0 to itemsMet() - 1 in the order the
+    // items were first met. The drained ones keep their numbers, texts and counts.
+    size_t itemsMet() const { return m_items.size(); }
+    // The number of the item FirstItem shows (== itemsMet() once drained).
+    size_t frontNumber() const { return m_front; }
+    // The stored form of item `number`; valid until the store is destroyed.
+    std::u16string_view itemText(size_t number) const;
+    // How many times item `number` was added, duplicates included (saturates at UINT32_MAX).
+    uint32_t occurrences(size_t number) const;
+
+    // Per-source counts, off by default (they cost 4 bytes per item and source). Switch on
+    // before the first insert.
+    void countPerSource(bool on) { m_countPerSource = on; }
+    bool countsPerSource() const { return m_countPerSource; }
+    // The source whose items come next, numbered from 0 in the run's order; 0 until set.
+    void setSource(size_t source);
+    // How many times source `source` added item `number` (0 when counting per source is off).
+    uint32_t sourceOccurrences(size_t number, size_t source) const;
+
   private:
-    // Hash and equality over views into m_items; whether they fold letter case is a property
-    // of the index, set when the index is (re)built.
-    struct KeyHash {
-        bool foldCase = false;
-        size_t operator()(std::u16string_view text) const;
+    struct Item {
+        const char16_t* text;
+        uint32_t length;
+        uint32_t count;
     };
-    struct KeyEqual {
-        bool foldCase = false;
-        bool operator()(std::u16string_view a, std::u16string_view b) const;
+    // An index slot: the key's hash (its low bits are the home slot; all of it is compared
+    // first, so most probes never touch the item) and item number + 1 (0 = empty).
+    struct Slot {
+        uint32_t hash;
+        uint32_t numberPlusOne;
     };
-    using Index = std::unordered_set<std::u16string_view, KeyHash, KeyEqual>;
 
     void add(std::u16string_view text, bool foldCase);
+    // Number of the item equal to `text` under the index's comparison, or -1 with `slot` at the
+    // free slot where it belongs.
+    int64_t find(std::u16string_view text, uint32_t hash, size_t& slot) const;
+    uint32_t keyHash(std::u16string_view text) const;
+    bool sameKey(const Item& item, std::u16string_view text) const;
+    void placeInIndex(uint32_t hash, size_t number);
+    void growIndex();
     void rebuildIndex(bool foldCase);
+    const char16_t* copyToArena(std::u16string_view text);
+    void count(size_t number);
 
-    // A deque never moves its elements on push_back/pop_front, so the views in the index stay
-    // valid while their elements live.
-    std::deque<std::u16string> m_items;
-    Index m_index;
+    class Arena;
+    std::unique_ptr<Arena> m_arena;
+    std::vector<Item> m_items;
+    size_t m_front = 0;  // number of the first item not yet drained
+    std::vector<Slot> m_slots;
+    size_t m_mask = 0;
     bool m_foldCase = true;
-    bool m_indexDropped = false;  // since the first RemoveFirst; add() rebuilds it
+    bool m_indexStale = false;  // since the first RemoveFirst; add() rebuilds it
     size_t m_totalLength = 0;
+
+    bool m_countPerSource = false;
+    size_t m_source = 0;
+    std::vector<std::vector<uint32_t>> m_sourceCounts;  // [source][number]
 };
 
 }  // namespace pipeline

@@ -17,6 +17,8 @@ std::u16string drainIntoBody(RunHost& host, DictionaryStore& store) {
         store.RemoveFirst();
         host.showProgress(n, static_cast<int32_t>(l));
     }
+    // The texts are in the body now; their memory is better spent on the document.
+    store.clear();
     return body;
 }
 

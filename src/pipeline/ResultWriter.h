@@ -18,7 +18,7 @@ namespace pipeline {
 // Completes `summary` with `end` (its itemCount is taken from the store here), drains the store
 // into the body CR LF item CR LF ... item CR LF, and makes the document: text, sort (when the
 // mode sorts), one-cell table, summary. Null when the engine gave no document; the store is
-// drained all the same.
+// drained and cleared all the same.
 std::unique_ptr<word::ResultDocument> WriteResultDocument(word::Application& application,
                                                           RunHost& host, DictionaryStore& store,
                                                           std::u16string& summary, SummaryEnd end);

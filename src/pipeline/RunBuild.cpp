@@ -119,6 +119,7 @@ RunOutcome Run::execute(const StartApplication& startWord) {
 Run::Walk Run::walkSources() {
     const int64_t total = static_cast<int64_t>(m_sources.size());
     for (int64_t j = 1; j <= total; ++j) {
+        m_store.setSource(static_cast<size_t>(j - 1));
         const Walk walk = walkDocument(m_sources[static_cast<size_t>(j - 1)]);
         if (walk != Walk::Finished) return walk;
         m_display->ShowFilesDone(j, total);

@@ -122,6 +122,105 @@ TEST(DictionaryStore, InsertAfterPartialDrainSeesOnlyWhatIsLeft) {
     EXPECT_EQ(store.ItemCount(), 1);
 }
 
+TEST(DictionaryStore, ViewsOutliveTheDrainAndTheGrowth) {
+    // Texts live in blocks that never move: a view taken early reads the same after a hundred
+    // thousand more inserts (long ones among them) and after the drain.
+    pipeline::DictionaryStore store;
+    store.AddWord(u"первое");
+    const std::u16string_view first = store.FirstItem();
+    const std::u16string longText(300000, u'ж');
+    for (int i = 0; i < 100000; ++i) {
+        store.AddWord(pipeline::toUtf16("w" + std::to_string(i)));
+        if (i % 25000 == 0) store.AddWord(longText + pipeline::toUtf16(std::to_string(i)));
+    }
+    ASSERT_EQ(store.ItemCount(), 100005);
+    EXPECT_EQ(drain(store).size(), 100005u);
+    EXPECT_EQ(first, u"первое");
+    EXPECT_EQ(store.itemText(2).size(), longText.size() + 1);
+    EXPECT_EQ(store.itemText(100004), u"w99999");
+    EXPECT_EQ(store.totalLength(), 0u);
+}
+
+TEST(DictionaryStore, CountsEveryOccurrenceInFirstAppearanceOrder) {
+    pipeline::DictionaryStore store;
+    store.countPerSource(true);
+    store.setSource(0);
+    for (const char16_t* word : {u"Дом", u"кот", u"ДОМ", u"дом"}) store.AddWord(word);
+    store.setSource(2);  // source 1 did not open
+    for (const char16_t* word : {u"лес", u"КОТ", u"Дом"}) store.AddWord(word);
+
+    ASSERT_EQ(store.itemsMet(), 3u);
+    struct Expected {
+        std::u16string_view text;
+        uint32_t total;
+        uint32_t perSource[3];
+    };
+    const Expected expected[] = {{u"Дом", 4, {3, 0, 1}}, {u"кот", 2, {1, 0, 1}}, {u"лес", 1, {0, 0, 1}}};
+    for (size_t n = 0; n < 3; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(store.itemText(n), expected[n].text);
+        EXPECT_EQ(store.occurrences(n), expected[n].total);
+        for (size_t source = 0; source < 3; ++source) {
+            EXPECT_EQ(store.sourceOccurrences(n, source), expected[n].perSource[source]) << source;
+        }
+        EXPECT_EQ(store.sourceOccurrences(n, 7), 0u);
+    }
+    // Drained items keep their numbers and counts.
+    drain(store);
+    EXPECT_EQ(store.frontNumber(), 3u);
+    EXPECT_EQ(store.occurrences(0), 4u);
+}
+
+TEST(DictionaryStore, WithoutPerSourceCountingOnlyTotalsAreKept) {
+    pipeline::DictionaryStore store;
+    store.setSource(1);
+    store.AddText(u"Это дом.", true);
+    store.AddText(u"ЭТО ДОМ.", true);
+    EXPECT_FALSE(store.countsPerSource());
+    EXPECT_EQ(store.occurrences(0), 2u);
+    EXPECT_EQ(store.sourceOccurrences(0, 1), 0u);
+}
+
+TEST(DictionaryStore, ManyKeysStayDistinctThroughIndexGrowth) {
+    // Keys that differ in one unit anywhere, and the same keys in upper case, across several
+    // doublings of the index: every first form is kept once, in order.
+    pipeline::DictionaryStore store;
+    std::vector<std::u16string> expected;
+    for (int i = 0; i < 20000; ++i) {
+        std::u16string key = u"абвгдежз";
+        key[static_cast<size_t>(i % 8)] = static_cast<char16_t>(u'а' + (i / 8) % 32);
+        key += pipeline::toUtf16(std::to_string(i / 256));
+        const size_t before = store.size();
+        store.AddWord(key);
+        if (store.size() > before) expected.push_back(key);
+        std::u16string upper = key;
+        for (char16_t& c : upper) {
+            if (c >= u'а' && c <= u'я') c = static_cast<char16_t>(c - 0x20);
+        }
+        store.AddWord(upper);
+    }
+    EXPECT_EQ(store.size(), expected.size());
+    EXPECT_EQ(drain(store), expected);
+}
+
+TEST(DictionaryStore, ClearForgetsEverythingAndStartsAgain) {
+    pipeline::DictionaryStore store;
+    store.countPerSource(true);
+    store.AddText(u"Абзац один", false);
+    store.AddText(u"Абзац два", false);
+    store.RemoveFirst();
+    store.clear();
+    EXPECT_EQ(store.ItemCount(), 0);
+    EXPECT_EQ(store.itemsMet(), 0u);
+    EXPECT_EQ(store.totalLength(), 0u);
+    store.AddText(u"Абзац два", false);
+    store.AddText(u"Абзац один", false);
+    store.AddText(u"Абзац два", false);
+    EXPECT_EQ(drain(store), (std::vector<std::u16string>{u"Абзац два", u"Абзац один"}));
+    EXPECT_EQ(store.occurrences(0), 2u);
+    EXPECT_EQ(store.sourceOccurrences(0, 0), 2u);
+}
+
 TEST(DictionaryStore, SecondStoreStartsEmpty) {
     pipeline::DictionaryStore first;
     first.AddWord(u"дом");
