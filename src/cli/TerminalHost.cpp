@@ -88,12 +88,16 @@ void TerminalHost::setFilesText(std::string_view text) {
 }
 
 void TerminalHost::showProgress(int32_t end, int32_t position) {
+    int percent = m_percent;
     if (position == -1) {
-        m_percent = -1;
+        percent = -1;
     } else if (end > 0 && position >= 0) {
-        const int64_t percent = int64_t{position} * 100 / end;
-        m_percent = static_cast<int>(percent > 100 ? 100 : percent);
+        const int64_t exact = int64_t{position} * 100 / end;
+        percent = static_cast<int>(exact > 100 ? 100 : exact);
     }
+    // Called for every item: the line is only worth a look at the clock when it changes.
+    if (percent == m_percent) return;
+    m_percent = percent;
     redraw(false);
 }
 

@@ -4,22 +4,47 @@
 
 namespace pipeline {
 
-std::string groupedNumber(int64_t n) {
-    if (n == 0) return {};
-    const bool negative = n < 0;
-    std::string digits = std::to_string(n);
-    if (negative) digits.erase(0, 1);
-    std::string out;
-    out.reserve(digits.size() + digits.size() / 3 + 1);
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out.push_back(' ');
+namespace {
+
+// Appends the digits of n in groups of three; nothing for 0. No allocation once `out` has room:
+// the counters label is made every tenth item.
+void appendGrouped(std::string& out, int64_t n) {
+    if (n == 0) return;
+    if (n < 0) out.push_back('-');
+    // Digits from the right, into a buffer large enough for any 64-bit value.
+    char digits[20];
+    size_t count = 0;
+    uint64_t magnitude = n < 0 ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
+    do {
+        digits[count++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    for (size_t i = count; i-- > 0;) {
         out.push_back(digits[i]);
+        if (i > 0 && i % 3 == 0) out.push_back(' ');
     }
-    return negative ? "-" + out : out;
+}
+
+void makeCountersText(std::string& out, int64_t itemsRead, int64_t itemsKept) {
+    out.clear();
+    appendGrouped(out, itemsRead);
+    out.append(" (");
+    appendGrouped(out, itemsKept);
+    out.push_back(')');
+}
+
+}  // namespace
+
+std::string groupedNumber(int64_t n) {
+    std::string out;
+    appendGrouped(out, n);
+    return out;
 }
 
 std::string countersText(int64_t itemsRead, int64_t itemsKept) {
-    return groupedNumber(itemsRead) + " (" + groupedNumber(itemsKept) + ")";
+    std::string out;
+    makeCountersText(out, itemsRead, itemsKept);
+    return out;
 }
 
 std::string elapsedText(int64_t seconds) { return "Прошло " + std::to_string(seconds) + " c"; }
@@ -36,24 +61,47 @@ int64_t wholeSeconds(std::chrono::system_clock::time_point instant) {
     return static_cast<int64_t>(roundHalfEven(exactSeconds(instant)));
 }
 
-int64_t ProgressDisplay::elapsedSeconds() const {
-    const double elapsed = exactSeconds(m_host.now()) - static_cast<double>(m_startSeconds);
+int64_t ProgressDisplay::elapsedSeconds() const { return secondsAt(m_host.now()); }
+
+int64_t ProgressDisplay::secondsAt(std::chrono::system_clock::time_point instant) const {
+    const double elapsed = exactSeconds(instant) - static_cast<double>(m_startSeconds);
     return static_cast<int64_t>(roundHalfEven(elapsed));
 }
 
 void ProgressDisplay::ShowCounters(int64_t itemsRead, int64_t itemsKept) {
     const std::pair<int64_t, int64_t> counters{itemsRead, itemsKept};
     if (m_shownCounters == counters) return;
-    m_host.setCountersText(countersText(itemsRead, itemsKept));
+    makeCountersText(m_countersText, itemsRead, itemsKept);
+    m_host.setCountersText(m_countersText);
     m_shownCounters = counters;
 }
 
 void ProgressDisplay::ShowElapsed() {
+    if (++m_callsSinceClock < m_callsPerClock) return;
+    m_callsSinceClock = 0;
+    const std::chrono::system_clock::time_point now = m_host.now();
+    paceClockReads(now);
     // Same number, same text: the label is left alone without making the text.
-    const int64_t seconds = elapsedSeconds();
+    const int64_t seconds = secondsAt(now);
     if (m_shownSeconds == seconds) return;
     m_host.setElapsedText(elapsedText(seconds));
     m_shownSeconds = seconds;
+}
+
+void ProgressDisplay::paceClockReads(std::chrono::system_clock::time_point now) {
+    // The label changes once a second, items come by the million: the clock is read every
+    // m_callsPerClock calls, that number doubling while reads come less than 2 ms apart and
+    // halving when they come more than 10 ms apart. The label so turns a few milliseconds
+    // after the second at most, and with items slower than 2 ms each it is read every time.
+    using std::chrono::milliseconds;
+    constexpr int64_t kMostCallsPerClock = 4096;
+    const auto sinceLastRead = now - m_lastClockRead;
+    m_lastClockRead = now;
+    if (sinceLastRead < milliseconds(2)) {
+        if (m_callsPerClock < kMostCallsPerClock) m_callsPerClock *= 2;
+    } else if (sinceLastRead > milliseconds(10) && m_callsPerClock > 1) {
+        m_callsPerClock /= 2;
+    }
 }
 
 void ProgressDisplay::ShowFilesDone(int64_t done, int64_t total) {
@@ -65,6 +113,8 @@ void ProgressDisplay::ResetDisplay() {
     m_host.setFilesText("Обработано 0");
     m_host.setElapsedText("Прошло 0");
     m_shownSeconds.reset();
+    m_callsPerClock = 1;
+    m_callsSinceClock = 0;
     m_host.setCountersText("0 (0)");
     m_shownCounters.reset();
     m_host.showProgress(0, -1);

@@ -27,7 +27,8 @@ class ProgressDisplay {
     ProgressDisplay(RunHost& host, int64_t startSeconds)
         : m_host(host), m_startSeconds(startSeconds) {}
 
-    // These two write their label only when its text changes.
+    // These two write their label only when its text changes. ShowElapsed, called for every
+    // item, reads the clock only as often as the label could change.
     void ShowCounters(int64_t itemsRead, int64_t itemsKept);
     void ShowElapsed();
     void ShowFilesDone(int64_t done, int64_t total);
@@ -38,8 +39,15 @@ class ProgressDisplay {
     int64_t elapsedSeconds() const;
 
   private:
+    int64_t secondsAt(std::chrono::system_clock::time_point instant) const;
+    void paceClockReads(std::chrono::system_clock::time_point now);
+
     RunHost& m_host;
     int64_t m_startSeconds;
+    int64_t m_callsPerClock = 1;
+    int64_t m_callsSinceClock = 0;
+    std::chrono::system_clock::time_point m_lastClockRead{};
+    std::string m_countersText;  // reused: no allocation per counters text
     // What this run last put on the elapsed and counters labels: the same text is not written
     // twice in a row.
     std::optional<int64_t> m_shownSeconds;

@@ -2,10 +2,74 @@
 
 #include <gtest/gtest.h>
 
+#include "CallLog.h"
+#include "ScriptedHost.h"
 #include "pipeline/ProgressBar.h"
 #include "pipeline/ProgressDisplay.h"
 
 namespace {
+
+// Counts the clock reads and notes the instant each elapsed text was written.
+class ClockCountingHost : public testing_support::ScriptedHost {
+  public:
+    using ScriptedHost::ScriptedHost;
+    std::chrono::system_clock::time_point now() const override {
+        ++reads;
+        return clock;
+    }
+    void setElapsedText(std::string_view text) override {
+        written.emplace_back(std::string(text), clock);
+    }
+    mutable int64_t reads = 0;
+    std::vector<std::pair<std::string, std::chrono::system_clock::time_point>> written;
+};
+
+struct PaceCase {
+    const char* name;
+    std::chrono::microseconds perItem;
+    int64_t items;
+};
+
+void PrintTo(const PaceCase& c, std::ostream* os) { *os << c.name; }
+
+class ElapsedPace : public ::testing::TestWithParam<PaceCase> {};
+
+TEST_P(ElapsedPace, LabelTurnsWithinMillisecondsOfEachSecond) {
+    // Items at a steady pace, fast or slow, the clock moved by the test: every whole second is
+    // written once, in order, no later than 15 ms after it began (or at the first item after it,
+    // for slow items); fast items share clock reads.
+    const PaceCase& c = GetParam();
+    testing_support::CallLog log;
+    ClockCountingHost host(log);
+    const auto start = host.clock;
+    pipeline::ProgressDisplay display(host, pipeline::wholeSeconds(start));
+    for (int64_t i = 1; i <= c.items; ++i) {
+        host.clock += c.perItem;
+        display.ShowElapsed();
+    }
+    const int64_t seconds = pipeline::wholeSeconds(host.clock) - pipeline::wholeSeconds(start);
+    ASSERT_EQ(host.written.size(), static_cast<size_t>(seconds + 1));
+    for (int64_t s = 0; s <= seconds; ++s) {
+        SCOPED_TRACE(s);
+        EXPECT_EQ(host.written[s].first, pipeline::elapsedText(s));
+        // Seconds round half to even: second s begins half a second before it.
+        const auto begins = start + std::chrono::milliseconds(s == 0 ? 0 : 1000 * s - 500);
+        EXPECT_LE(host.written[s].second - begins,
+                  std::max<std::chrono::microseconds>(std::chrono::milliseconds(15), c.perItem));
+    }
+    if (c.perItem < std::chrono::microseconds(100)) {
+        EXPECT_LT(host.reads, c.items / 10);
+    } else if (c.perItem > std::chrono::milliseconds(20)) {
+        EXPECT_EQ(host.reads, c.items);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Progress, ElapsedPace,
+    ::testing::Values(PaceCase{"MicrosecondItems", std::chrono::microseconds(1), 4'000'000},
+                      PaceCase{"FiftyMicrosecondItems", std::chrono::microseconds(50), 100'000},
+                      PaceCase{"SlowItems", std::chrono::microseconds(30'000), 200}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct BarCase {
     const char* name;
