@@ -65,8 +65,11 @@ class Run {
   private:
     enum class Walk { Finished, StopYes, StopNo };
 
+    using ReadAhead = std::unique_ptr<word::PendingDocument>;
+
     Walk walkSources();
-    Walk walkDocument(const std::string& path);
+    Walk walkDocument(size_t index, ReadAhead& ahead);
+    std::unique_ptr<word::Document> openSource(size_t index, ReadAhead& ahead);
     Walk perItemTail(const word::ItemCursor& item);
     bool askStop();
     void closeDocument();
@@ -117,19 +120,34 @@ RunOutcome Run::execute(const StartApplication& startWord) {
 }
 
 Run::Walk Run::walkSources() {
+    // The next source is read on another thread while this one is walked. It is taken only
+    // when this one is done, so the store still sees the sources in their order. Leaving this
+    // function, on any path, gives up a source read ahead and waits for its thread.
+    ReadAhead ahead;
     const int64_t total = static_cast<int64_t>(m_sources.size());
     for (int64_t j = 1; j <= total; ++j) {
         m_store.setSource(static_cast<size_t>(j - 1));
-        const Walk walk = walkDocument(m_sources[static_cast<size_t>(j - 1)]);
+        const Walk walk = walkDocument(static_cast<size_t>(j - 1), ahead);
         if (walk != Walk::Finished) return walk;
         m_display->ShowFilesDone(j, total);
     }
     return Walk::Finished;
 }
 
-Run::Walk Run::walkDocument(const std::string& path) {
+// Source `index`, taken from `ahead` when it was read there; then the next source starts
+// being read ahead.
+std::unique_ptr<word::Document> Run::openSource(size_t index, ReadAhead& ahead) {
+    std::unique_ptr<word::Document> document =
+        ahead ? ahead->take() : m_application->open(m_sources[index]);
+    ahead.reset();
+    if (index + 1 < m_sources.size()) ahead = m_application->openAhead(m_sources[index + 1]);
+    return document;
+}
+
+Run::Walk Run::walkDocument(size_t index, ReadAhead& ahead) {
+    const std::string& path = m_sources[index];
     m_host.setStepText("Открытие файла ...");
-    m_document = m_application->open(path);
+    m_document = openSource(index, ahead);
     if (!m_document) {
         showError(m_host, "Ошибка при открытии \r" + path);
         return Walk::Finished;

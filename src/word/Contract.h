@@ -75,6 +75,15 @@ public:
     virtual bool close() = 0;
 };
 
+// A document being opened on another thread. Destroying it gives the document up and waits for
+// that thread (a conversion under way is cut short), so no work outlives it.
+class PendingDocument {
+public:
+    virtual ~PendingDocument() = default;
+    // Waits for the document: what open() would have given (null on any failure). Once only.
+    virtual std::unique_ptr<Document> take() = 0;
+};
+
 // Opens a file with the desktop's default application; false when nothing could.
 using Opener = std::function<bool(const std::string& path)>;
 
@@ -82,6 +91,12 @@ class Application {
 public:
     virtual ~Application() = default;
     virtual std::unique_ptr<Document> open(const std::string& path) = 0;  // null on any failure
+    // Starts opening `path` on another thread, to be taken later; null when the engine cannot
+    // (the caller then uses open()). The default cannot.
+    virtual std::unique_ptr<PendingDocument> openAhead(const std::string& path) {
+        (void)path;
+        return nullptr;
+    }
     virtual std::unique_ptr<ResultDocument> addResultDocument() = 0;      // null on failure
     virtual bool quit() = 0;
 };

@@ -17,6 +17,9 @@ class EngineApplication final : public Application {
 
     // Null when the application has quit, or the file cannot be read as a document.
     std::unique_ptr<Document> open(const std::string& path) override;
+    // Reads the file on a thread of its own; null when the application has quit or no thread
+    // could be started.
+    std::unique_ptr<PendingDocument> openAhead(const std::string& path) override;
     std::unique_ptr<ResultDocument> addResultDocument() override;
     // False when it had quit already.
     bool quit() override;

@@ -57,6 +57,7 @@ struct FakeEngineScript {
     std::optional<std::string> saveError;  // saveAs fails with this reason
     std::optional<std::string> showError;  // show fails with this reason
     std::string shownPath;                 // what show reports as written
+    bool readsAhead = false;               // openAhead gives pending documents
 };
 
 class FakeCursor : public word::ItemCursor {
@@ -176,6 +177,29 @@ class FakeResultDocument : public word::ResultDocument {
     CallLog& m_log;
 };
 
+// A source "read ahead": taken, it gives what open would have; dropped untaken, it notes that it
+// was given up.
+class FakePendingDocument : public word::PendingDocument {
+  public:
+    FakePendingDocument(const FakeSource* source, std::string path, CallLog& log)
+        : m_source(source), m_path(std::move(path)), m_log(log) {}
+    ~FakePendingDocument() override {
+        if (!m_taken) m_log.add("engine:abandon " + m_path);
+    }
+    std::unique_ptr<word::Document> take() override {
+        m_log.add("engine:take " + m_path);
+        m_taken = true;
+        if (!m_source || !m_source->opens) return nullptr;
+        return std::make_unique<FakeDocument>(*m_source, m_log);
+    }
+
+  private:
+    const FakeSource* m_source;
+    std::string m_path;
+    CallLog& m_log;
+    bool m_taken = false;
+};
+
 class FakeApplication : public word::Application {
   public:
     FakeApplication(const std::map<std::string, FakeSource>& sources, FakeResult& result,
@@ -186,6 +210,13 @@ class FakeApplication : public word::Application {
         const auto found = m_sources.find(path);
         if (found == m_sources.end() || !found->second.opens) return nullptr;
         return std::make_unique<FakeDocument>(found->second, m_log);
+    }
+    std::unique_ptr<word::PendingDocument> openAhead(const std::string& path) override {
+        if (!m_script.readsAhead) return nullptr;
+        m_log.add("engine:ahead " + path);
+        const auto found = m_sources.find(path);
+        return std::make_unique<FakePendingDocument>(
+            found == m_sources.end() ? nullptr : &found->second, path, m_log);
     }
     std::unique_ptr<word::ResultDocument> addResultDocument() override {
         m_log.add("engine:add");

@@ -475,6 +475,67 @@ INSTANTIATE_TEST_SUITE_P(Answers, RunBuildStop,
                                            StopCase{"SaveNo", true, Answer::No}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(RunBuildTest, ReadAheadKeepsTheSourceOrderAndTheResult) {
+    // The second source is asked for while the first is walked, and taken after it.
+    engine.script.readsAhead = true;
+    EXPECT_EQ(run(), RunOutcome::Done);
+    EXPECT_EQ(engine.result.body, u"\r\nдом\r\nпёс\r\nёж\r\n");
+    EXPECT_EQ(log.only({"engine"}),
+              (std::vector<std::string>{"engine:start", "engine:open " + a, "engine:ahead " + b,
+                                        "engine:close a.docx", "engine:take " + b,
+                                        "engine:close b.docx", "engine:add"}));
+    EXPECT_TRUE(log.has("files:Обработано 2 из 2 файлов"));
+}
+
+TEST_F(RunBuildTest, SourceReadAheadThatCannotOpenIsReportedInItsTurn) {
+    engine.script.readsAhead = true;
+    engine.sources[b].opens = false;
+    EXPECT_EQ(run(), RunOutcome::Done);
+    EXPECT_EQ(host.messages, std::vector<std::string>{"Ошибка при открытии \r" + b});
+    EXPECT_EQ(engine.result.body, u"\r\nдом\r\nпёс\r\n");
+}
+
+enum class Interruption { StopYes, StopNo, OutOfMemory };
+
+struct ReadAheadCase {
+    const char* name;
+    Interruption interruption;
+    RunOutcome outcome;
+};
+
+void PrintTo(const ReadAheadCase& c, std::ostream* os) { *os << c.name; }
+
+class RunBuildReadAhead : public RunBuildTest,
+                          public ::testing::WithParamInterface<ReadAheadCase> {};
+
+TEST_P(RunBuildReadAhead, SourceReadAheadIsGivenUpWhenTheWalkEndsEarly) {
+    // However the walk of the first source ends, the second one, being read, is given up (its
+    // thread waited for) before anything else happens to the engine.
+    const ReadAheadCase& c = GetParam();
+    engine.script.readsAhead = true;
+    if (c.interruption == Interruption::OutOfMemory) {
+        engine.sources[a].items.insert(engine.sources[a].items.begin() + 1,
+                                       FakeItem{u"огромный ", 9, 0, false, false, false, true});
+    } else {
+        host.answers = {c.interruption == Interruption::StopYes ? Answer::Yes : Answer::No};
+        stopAtItem(1);
+    }
+    EXPECT_EQ(run(), c.outcome);
+    const std::vector<std::string> engineCalls = log.only({"engine"});
+    const auto abandon = std::find(engineCalls.begin(), engineCalls.end(), "engine:abandon " + b);
+    ASSERT_NE(abandon, engineCalls.end());
+    EXPECT_EQ(abandon - engineCalls.begin(), 3);  // after start, open a, ahead b
+    EXPECT_FALSE(log.has("engine:take " + b));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, RunBuildReadAhead,
+    ::testing::Values(ReadAheadCase{"StopYes", Interruption::StopYes, RunOutcome::Done},
+                      ReadAheadCase{"StopNo", Interruption::StopNo, RunOutcome::Stopped},
+                      ReadAheadCase{"OutOfMemory", Interruption::OutOfMemory,
+                                    RunOutcome::OutOfMemory}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(RunBuildTest, StopYesBeforeAnythingKeptMakesNoDictionary) {
     engine.sources[a].items = {{u"и ", 2}, {u"а ", 4}, {u"дом ", 8}};
     for (bool saveMode : {false, true}) {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -298,6 +299,21 @@ TEST_F(DocumentFileOnDisk, ConverterPastItsTimeLimitIsKilledWithItsChildren) {
         if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     EXPECT_TRUE(gone) << "the suite's child " << sleeper << " still runs";
+}
+
+TEST_F(DocumentFileOnDisk, AbandonedConversionIsCutShort) {
+    // A suite that would run for two minutes is killed at its first look at the flag; the time
+    // limit alone would keep it for a minute.
+    const std::string fake = script("slow-office", "sleep 120");
+    const std::string input = write("odd.doc", std::string("\x00\x01", 2));
+    std::atomic<bool> abandoned{true};
+    OfficeConverter converter{fake, std::chrono::seconds(60), &abandoned};
+    const ConvertedDocument converted = convertToDocx(input, converter);
+    EXPECT_FALSE(converted.ok);
+    EXPECT_EQ(converted.detail, "abandoned");
+    // Given up before it started, the file is not even handed to the suite.
+    const ReadResult result = readDocumentFile(input, converter);
+    EXPECT_EQ(result.failure, ReadFailure::NotThisFormat);
 }
 
 TEST_F(DocumentFileOnDisk, ConvertedDocumentComesBack) {

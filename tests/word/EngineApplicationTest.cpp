@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
+#include <vector>
 
+#include "ResultTestSupport.h"
 #include "word/Contract.h"
 #include "word/EngineDocument.h"
 #include "word/StoryBuilder.h"
@@ -106,6 +109,42 @@ TEST(EngineApplication, OpenFailsAsNullAndQuitEndsIt) {
     EXPECT_FALSE(app->quit());
     EXPECT_FALSE(app->open(WORDSIEVE_SOURCE_DIR "/CMakeLists.txt"));
     EXPECT_FALSE(app->addResultDocument());
+}
+
+std::vector<std::u16string> paragraphsOf(word::Document& document) {
+    std::vector<std::u16string> texts;
+    auto items = document.items(word::Unit::Paragraphs);
+    while (items && items->next()) texts.emplace_back(*items->text());
+    return texts;
+}
+
+TEST(EngineApplication, DocumentReadAheadIsWhatOpenGives) {
+    testing_support::ScratchFolder folder;
+    const std::string path = folder.path() + "/текст.txt";
+    std::ofstream(path) << "Первая строка.\nВторая строка.\n";
+    auto app = word::startApplication();
+    ASSERT_TRUE(app);
+
+    std::unique_ptr<word::PendingDocument> pending = app->openAhead(path);
+    ASSERT_TRUE(pending);
+    std::unique_ptr<word::Document> ahead = pending->take();
+    std::unique_ptr<word::Document> opened = app->open(path);
+    ASSERT_TRUE(ahead);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(ahead->name(), u"текст.txt");
+    EXPECT_EQ(paragraphsOf(*ahead), paragraphsOf(*opened));
+    EXPECT_EQ(paragraphsOf(*ahead).size(), 2u);
+
+    // A file that cannot be read comes back as null, as from open.
+    pending = app->openAhead(folder.path() + "/нет.docx");
+    ASSERT_TRUE(pending);
+    EXPECT_FALSE(pending->take());
+    // Given up untaken: the thread is waited for and everything freed (the sanitizers watch).
+    pending = app->openAhead(path);
+    pending.reset();
+
+    app->quit();
+    EXPECT_FALSE(app->openAhead(path));
 }
 
 }  // namespace

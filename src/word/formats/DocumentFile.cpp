@@ -167,6 +167,7 @@ ReadResult readDocumentFile(const std::string& path,
 
     ReadResult result = readDocumentBytes(file.bytes);
     if (result.failure != ReadFailure::NotThisFormat || !fallback) return result;
+    if (fallback->abandoned && fallback->abandoned->load()) return result;
     file.bytes = {};  // not needed any more; conversion may take a while
 
     const ConvertedDocument converted = convertToDocx(path, *fallback);

@@ -114,8 +114,13 @@ class SpawnSettings {
 
 enum class RunOutcome { Finished, TimedOut, NotStarted };
 
+bool isAbandoned(const std::atomic<bool>* abandoned) {
+    return abandoned && abandoned->load(std::memory_order_relaxed);
+}
+
 RunOutcome runWithTimeLimit(const std::vector<std::string>& arguments,
-                            std::chrono::milliseconds timeLimit) {
+                            std::chrono::milliseconds timeLimit,
+                            const std::atomic<bool>* abandoned) {
     SpawnSettings settings;
     if (!settings.ok()) return RunOutcome::NotStarted;
     std::vector<char*> argv;
@@ -132,7 +137,7 @@ RunOutcome runWithTimeLimit(const std::vector<std::string>& arguments,
         int status = 0;
         const pid_t done = waitpid(pid, &status, WNOHANG);
         if (done == pid || (done < 0 && errno != EINTR)) return RunOutcome::Finished;
-        if (std::chrono::steady_clock::now() >= deadline) break;
+        if (std::chrono::steady_clock::now() >= deadline || isAbandoned(abandoned)) break;
         const timespec pause{0, 20'000'000};
         nanosleep(&pause, nullptr);
     }
@@ -205,11 +210,12 @@ ConvertedDocument convertToDocx(const std::string& path, const OfficeConverter& 
         outDir,
         input,
     };
-    switch (runWithTimeLimit(arguments, converter.timeLimit)) {
+    switch (runWithTimeLimit(arguments, converter.timeLimit, converter.abandoned)) {
         case RunOutcome::NotStarted:
             return failed("the office suite did not start");
         case RunOutcome::TimedOut:
-            return failed("the office suite timed out");
+            return failed(isAbandoned(converter.abandoned) ? "abandoned"
+                                                           : "the office suite timed out");
         case RunOutcome::Finished:
             break;
     }

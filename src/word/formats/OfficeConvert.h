@@ -6,6 +6,7 @@
 // The suite runs from an argument vector (no shell) in its own process group with a private
 // profile; when it outlives the time limit the whole group is killed. Nothing throws.
 
+#include <atomic>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -15,6 +16,9 @@ namespace word {
 struct OfficeConverter {
     std::string program;  // the suite's command; a bare name is looked up on PATH
     std::chrono::milliseconds timeLimit{60'000};
+    // When it turns true the conversion is given up at once (the suite's group killed): the
+    // document is no longer wanted. Null: never.
+    const std::atomic<bool>* abandoned = nullptr;
 };
 
 struct ConvertedDocument {
