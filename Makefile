@@ -1,7 +1,8 @@
 # make run   — set up, build and start Wordsieve
 # make test  — set up, build (with AddressSanitizer and UBSan) and run every test
+# make bench — release build, then bench/compare (writes bench/results.md)
 # make fuzz  — build the readers' fuzz targets with clang and run each for FUZZ_SECONDS
-.PHONY: setup build build-programs run test test-release bench screenshot fuzz clean
+.PHONY: setup build build-programs run test test-release bench bench-parts screenshot fuzz clean
 
 JOBS ?= $(shell nproc)
 
@@ -28,7 +29,12 @@ test: setup
 test-release: build
 	ctest --preset release -j $(JOBS)
 
+# The comparison with the minimal loop and the tools users would otherwise use; writes
+# bench/results.md. bench-parts runs the benchmarks of the program's own parts.
 bench: build
+	@bash bench/compare
+
+bench-parts: build
 	@bash bench/run
 
 screenshot: build-programs

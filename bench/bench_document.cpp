@@ -4,6 +4,7 @@
 // million distinct words makes the result sort and the writer work.
 //
 // Usage: bench_document [megabytes of document.xml, default 8] [--keep] [--only NAME]
+//        bench_document --corpus FOLDER   (only writes bench/compare's documents there)
 // NAME: read, walk, words, sentences, paragraphs or distinct (to profile one measurement).
 // Each measurement runs in a child process of its own so its peak resident size is its own.
 // Times are processor seconds of that process (the machine may be busy with other work), except
@@ -15,6 +16,7 @@
 #include <unistd.h>
 #include <zip.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -340,10 +342,25 @@ class TxtSink final : public Sink {
     bool m_firstCell = true;
 };
 
-// Feeds the three writers the same paragraphs and tables.
+// Words as the word segmenter counts them: runs of letters and digits (any non-ASCII byte is
+// taken for a letter; the generated text has no other).
+size_t countWords(std::string_view utf8) {
+    size_t words = 0;
+    bool inWord = false;
+    for (char c : utf8) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool letter = byte >= 0x80 || std::isalnum(byte);
+        if (letter && !inWord) ++words;
+        inWord = letter;
+    }
+    return words;
+}
+
+// Feeds the three writers the same paragraphs and tables (or the .docx writer alone).
 class Generator {
   public:
-    explicit Generator(uint32_t seed) : m_random(seed) {}
+    explicit Generator(uint32_t seed, bool docxOnly = false)
+        : m_random(seed), m_docxOnly(docxOnly) {}
 
     void paragraph(size_t sentences) {
         forEach([](Sink& s) { s.beginParagraph(); });
@@ -368,6 +385,7 @@ class Generator {
     }
 
     size_t docxSize() const { return m_docx.size(); }
+    size_t words() const { return m_words; }
     DocxSink& docx() { return m_docx; }
     RtfSink& rtf() { return m_rtf; }
     TxtSink& txt() { return m_txt; }
@@ -375,6 +393,7 @@ class Generator {
   private:
     void forEach(const std::function<void(Sink&)>& call) {
         call(m_docx);
+        if (m_docxOnly) return;
         call(m_rtf);
         call(m_txt);
     }
@@ -396,6 +415,7 @@ class Generator {
     // Splits the text into runs of differing style at spaces; now and then an optional hyphen
     // goes inside a long word, or a tab between two words.
     void writeRuns(std::string_view text) {
+        m_words += countWords(text);
         while (!text.empty()) {
             size_t cut = text.size();
             if (m_random.next(3) == 0) {
@@ -427,7 +447,7 @@ class Generator {
 
     void cell(int column) {
         m_docx.beginCell();
-        m_txt.cellSeparator();
+        if (!m_docxOnly) m_txt.cellSeparator();
         const int paragraphs = m_random.next(4) == 0 ? 2 : 1;
         for (int p = 0; p < paragraphs; ++p) {
             m_rtf.setLastInCell(p + 1 == paragraphs);
@@ -442,13 +462,15 @@ class Generator {
                 writeRuns(words);
             }
             forEach([](Sink& s) { s.endParagraph(); });
-            if (p + 1 < paragraphs) m_txt.run(" ", 0);
+            if (p + 1 < paragraphs && !m_docxOnly) m_txt.run(" ", 0);
         }
         m_rtf.setLastInCell(false);
         forEach([](Sink& s) { s.endCell(); });
     }
 
     Random m_random;
+    bool m_docxOnly;
+    size_t m_words = 0;
     DocxSink m_docx;
     RtfSink m_rtf;
     TxtSink m_txt;
@@ -558,9 +580,8 @@ void makeDocuments(const Corpus& corpus, double megabytes) {
 }
 
 // About `words` distinct words: word i spells i in base 30 with syllables, a few come twice,
-// a few with a capital; twelve words to a paragraph.
-void makeDistinctWordsDocument(const Corpus& corpus, size_t words) {
-    DocxSink docx;
+// a few with a capital; twelve words to a paragraph. `paragraph` gets each paragraph's text.
+void makeDistinctWords(size_t words, const std::function<void(const std::string&)>& paragraph) {
     Random random(5);
     std::string line;
     for (size_t i = 0; i < words; ++i) {
@@ -575,18 +596,78 @@ void makeDistinctWordsDocument(const Corpus& corpus, size_t words) {
         line += word;
         if (random.next(20) == 0) line += " " + word;
         if (i % 12 == 11 || i + 1 == words) {
-            docx.beginParagraph();
-            docx.run(line + ".", 0);
-            docx.endParagraph();
+            paragraph(line + ".");
             line.clear();
         } else {
             line += ' ';
         }
     }
+}
+
+void makeDistinctWordsDocument(const Corpus& corpus, size_t words) {
+    DocxSink docx;
+    makeDistinctWords(words, [&docx](const std::string& text) {
+        docx.beginParagraph();
+        docx.run(text, 0);
+        docx.endParagraph();
+    });
     const std::string xml = docx.finish();
     writeDocx(corpus.distinctDocx, xml);
     std::printf("distinct words document: about %zu distinct words, document.xml %.1f MB\n", words,
                 xml.size() / 1e6);
+}
+
+// The comparison's documents, in `folder`: sets L (five documents of 200 000 words) and XL
+// (five of a million), one .docx of a million distinct words, and a .txt of 3.6 million.
+// Each document of a set has a seed of its own. words.tsv lists every file with its words.
+bool makeComparisonCorpus(const std::string& folder) {
+    std::filesystem::create_directories(folder);
+    std::ofstream manifest(folder + "/words.tsv");
+    const auto note = [&manifest](const std::string& path, size_t words) {
+        manifest << std::filesystem::path(path).filename().string() << '\t' << words << '\n';
+        std::printf("  %s: %zu words\n", path.c_str(), words);
+        std::fflush(stdout);
+    };
+    const std::pair<const char*, size_t> sets[] = {{"L", 200'000}, {"XL", 1'000'000}};
+    for (const auto& [set, words] : sets) {
+        for (uint32_t d = 1; d <= 5; ++d) {
+            Generator generator(2026 + d, true);
+            Random shape(7 + d);
+            while (generator.words() < words) {
+                if (shape.next(40) == 0) {
+                    generator.table();
+                } else {
+                    generator.paragraph(1 + shape.next(6));
+                }
+            }
+            const std::string path = folder + "/" + set + std::to_string(d) + ".docx";
+            if (!writeDocx(path, generator.docx().finish())) return false;
+            note(path, generator.words());
+        }
+    }
+    DocxSink docx;
+    size_t distinctWords = 0;
+    makeDistinctWords(1'000'000, [&](const std::string& text) {
+        distinctWords += countWords(text);
+        docx.beginParagraph();
+        docx.run(text, 0);
+        docx.endParagraph();
+    });
+    const std::string distinctPath = folder + "/distinct.docx";
+    if (!writeDocx(distinctPath, docx.finish())) return false;
+    note(distinctPath, distinctWords);
+
+    std::string text;
+    size_t textWords = 0;
+    makeDistinctWords(3'600'000, [&](const std::string& paragraph) {
+        textWords += countWords(paragraph);
+        text += paragraph;
+        text += '\n';
+    });
+    const std::string textPath = folder + "/distinct.txt";
+    if (!writeFile(textPath, text)) return false;
+    note(textPath, textWords);
+    return static_cast<bool>(manifest.flush());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -787,6 +868,9 @@ int main(int argc, char** argv) {
     bool keep = false;
     std::string only;
     for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--corpus" && i + 1 < argc) {
+            return makeComparisonCorpus(argv[i + 1]) ? 0 : 1;
+        }
         if (std::string_view(argv[i]) == "--keep") {
             keep = true;
             continue;
