@@ -54,6 +54,30 @@ const char* controlElement(char16_t c) {
 bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
+// A character written as its own UTF-8 bytes, with nothing to escape, map or pair.
+bool isPlain(char16_t c) { return c >= 0x20 && c < 0xD800 && c != u'&' && c != u'<' && c != u'>'; }
+
+// Appends plain characters (isPlain) as UTF-8, sized once: most of a result is such runs.
+void appendPlain(std::string& out, std::u16string_view text) {
+    size_t bytes = 0;
+    for (char16_t c : text) bytes += c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
+    const size_t start = out.size();
+    out.resize(start + bytes);
+    char* at = out.data() + start;
+    for (char16_t c : text) {
+        if (c < 0x80) {
+            *at++ = static_cast<char>(c);
+        } else if (c < 0x800) {
+            *at++ = static_cast<char>(0xC0 | (c >> 6));
+            *at++ = static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            *at++ = static_cast<char>(0xE0 | (c >> 12));
+            *at++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            *at++ = static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+}
+
 // Writes the content of one run: text in w:t elements, split where a control element stands.
 class RunContent {
   public:
@@ -62,6 +86,14 @@ class RunContent {
 
     void add(std::u16string_view text) {
         for (size_t i = 0; i < text.size(); ++i) {
+            size_t plain = i;
+            while (plain < text.size() && isPlain(text[plain])) ++plain;
+            if (plain > i) {
+                openText();
+                appendPlain(m_out, text.substr(i, plain - i));
+                i = plain - 1;
+                continue;
+            }
             const char16_t c = text[i];
             if (c < 0x20) {
                 if (const char* element = controlElement(c)) {
