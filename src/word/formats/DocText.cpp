@@ -117,6 +117,8 @@ class StoryWalker {
                                     props);
         uint32_t depth = std::min<uint32_t>(props.tableDepth(), kMaxNesting);
         if (mark == kCellMark && depth == 0) depth = 1;  // a cell mark is proof of a table
+        // A drop cap's letters are shown at the start of the next paragraph, as part of it.
+        if (mark == kParagraphMark && depth == 0 && props.dropCap) return;
         const bool rowEnd = mark == kCellMark ? props.rowEnd : (depth > 1 && props.innerRowEnd);
         const bool cellEnd = !rowEnd && (mark == kCellMark || (depth > 1 && props.innerCell));
 
