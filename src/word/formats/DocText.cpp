@@ -72,8 +72,9 @@ class StoryWalker {
         }
         for (uint64_t k = 0; k < count; ++k) {
             const uint64_t at = piece.fileOffset + k * width;
+            const uint16_t unit = piece.eightBit ? static_cast<uint8_t>(doc[at]) : u16At(doc, at);
             const char16_t ch =
-                piece.eightBit ? m_source.eightBit[static_cast<uint8_t>(doc[at])] : u16At(doc, at);
+                m_source.decoder.decode(static_cast<uint32_t>(at), unit, piece.eightBit);
             take(ch, static_cast<uint32_t>(at), piece);
         }
         return {};
