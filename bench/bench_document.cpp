@@ -27,9 +27,9 @@
 #include <string_view>
 #include <vector>
 
-#include "build/RunBuild.h"
+#include "pipeline/RunBuild.h"
 #include "word/Contract.h"
-#include "word/Segmenter.h"
+#include "word/segment/Segmenter.h"
 #include "word/formats/Readers.h"
 
 namespace {
@@ -656,9 +656,9 @@ void timeSegmentation(const std::string& path) {
 
 // A front end that answers every question Yes, saves to a fixed file, and notes when the run
 // reaches each step and how often it touches the display.
-class BenchHost final : public build::RunHost {
+class BenchHost final : public pipeline::RunHost {
   public:
-    BenchHost(std::string source, std::string exceptions, build::RunOptions options,
+    BenchHost(std::string source, std::string exceptions, pipeline::RunOptions options,
               std::string result)
         : m_source(std::move(source)),
           m_exceptions(std::move(exceptions)),
@@ -667,7 +667,7 @@ class BenchHost final : public build::RunHost {
 
     std::vector<std::string> sourceBoxes() const override { return {m_source}; }
     std::string exceptionsPath() const override { return m_exceptions; }
-    build::RunOptions options() const override { return m_options; }
+    pipeline::RunOptions options() const override { return m_options; }
     void setControlsEnabled(bool) override {}
     bool stopRequested() const override { return false; }
     void setStopRequested(bool) override {}
@@ -696,16 +696,16 @@ class BenchHost final : public build::RunHost {
             ++m_barDraws;
         }
     }
-    build::Answer ask(std::string_view text, build::MessageIcon, build::MessageButtons) override {
+    pipeline::Answer ask(std::string_view text, pipeline::MessageIcon, pipeline::MessageButtons) override {
         std::printf("  message: %.*s\n", static_cast<int>(text.size()), text.data());
-        return build::Answer::Yes;
+        return pipeline::Answer::Yes;
     }
     std::optional<std::string> pickResultFile() override { return m_result; }
     void processEvents() override {}
     std::chrono::system_clock::time_point now() const override {
         return std::chrono::system_clock::now();
     }
-    build::LocaleFormat localeFormat() const override { return {}; }
+    pipeline::LocaleFormat localeFormat() const override { return {}; }
 
     struct Step {
         std::string text;
@@ -720,7 +720,7 @@ class BenchHost final : public build::RunHost {
 
   private:
     std::string m_source, m_exceptions;
-    build::RunOptions m_options;
+    pipeline::RunOptions m_options;
     std::string m_result;
     std::vector<Step> m_steps;
     std::string m_counters;
@@ -738,16 +738,16 @@ double stepSeconds(const std::vector<BenchHost::Step>& steps, std::string_view f
 }
 
 void timeRun(const char* label, const Corpus& corpus, const std::string& source,
-             build::BuildMode mode) {
+             pipeline::BuildMode mode) {
     isolated([&] {
-        build::RunOptions options;
+        pipeline::RunOptions options;
         options.mode = mode;
         options.chkNoResult = true;  // saved, as with -o
         const std::string result = corpus.folder + "/result.docx";
         BenchHost host(source, corpus.exceptions, options, result);
         const auto start = Clock::now();
         const double processorStart = processorSeconds();
-        const build::RunOutcome outcome = build::RunBuild(host, [] {
+        const pipeline::RunOutcome outcome = pipeline::RunBuild(host, [] {
             return word::startApplication([](const std::string&) { return true; });
         });
         const auto end = Clock::now();
@@ -770,7 +770,7 @@ void timeRun(const char* label, const Corpus& corpus, const std::string& source,
             "result %.1f MB; counters set %ld times, elapsed %ld, progress calls %ld, bar drawn "
             "%ld\n",
             label, seconds, processor, read, read / processor, kept, peakResidentMegabytes(),
-            outcome == build::RunOutcome::Done ? "" : "  (not done)",
+            outcome == pipeline::RunOutcome::Done ? "" : "  (not done)",
             stepSeconds(steps, "Открытие", processorEnd), stepSeconds(steps, "Файл: ", processorEnd),
             stepSeconds(steps, "Запись", processorEnd), stepSeconds(steps, "Сортировка", processorEnd),
             stepSeconds(steps, "Сохранение", processorEnd),
@@ -825,15 +825,15 @@ int main(int argc, char** argv) {
         timeRead(".txt", corpus.txt);
     }
     if (wanted("walk")) timeSegmentation(corpus.docx);
-    if (wanted("words")) timeRun("words", corpus, corpus.docx, build::BuildMode::Words);
+    if (wanted("words")) timeRun("words", corpus, corpus.docx, pipeline::BuildMode::Words);
     if (wanted("sentences")) {
-        timeRun("sentences", corpus, corpus.docx, build::BuildMode::Sentences);
+        timeRun("sentences", corpus, corpus.docx, pipeline::BuildMode::Sentences);
     }
     if (wanted("paragraphs")) {
-        timeRun("paragraphs", corpus, corpus.docx, build::BuildMode::Paragraphs);
+        timeRun("paragraphs", corpus, corpus.docx, pipeline::BuildMode::Paragraphs);
     }
     if (wanted("distinct")) {
-        timeRun("distinct words", corpus, corpus.distinctDocx, build::BuildMode::Words);
+        timeRun("distinct words", corpus, corpus.distinctDocx, pipeline::BuildMode::Words);
     }
 
     if (keep) {

@@ -9,24 +9,24 @@
 #include <string>
 #include <vector>
 
-#include "build/DictionaryStore.h"
-#include "build/ExceptionList.h"
-#include "build/ProcessItem.h"
-#include "build/TextRules.h"
+#include "pipeline/DictionaryStore.h"
+#include "pipeline/ExceptionList.h"
+#include "pipeline/ProcessItem.h"
+#include "pipeline/TextRules.h"
 
 namespace {
 
 // Makes item texts on the fly, one at a time, the way a cursor hands them out.
 class GeneratedCursor : public word::ItemCursor {
   public:
-    GeneratedCursor(build::BuildMode mode, long count, uint32_t seed)
+    GeneratedCursor(pipeline::BuildMode mode, long count, uint32_t seed)
         : m_mode(mode), m_count(count), m_random(seed) {}
 
     bool next() override {
         if (m_index >= m_count) return false;
         ++m_index;
         m_text.clear();
-        if (m_mode == build::BuildMode::Words) {
+        if (m_mode == pipeline::BuildMode::Words) {
             makeWord(m_random);
             m_text.push_back(u' ');
         } else {
@@ -81,31 +81,31 @@ class GeneratedCursor : public word::ItemCursor {
         m_text.push_back(u'\r');
     }
 
-    build::BuildMode m_mode;
+    pipeline::BuildMode m_mode;
     long m_count;
     long m_index = 0;
     std::mt19937 m_random;
     std::u16string m_text;
 };
 
-build::ExceptionList exceptionsOf(size_t entries) {
+pipeline::ExceptionList exceptionsOf(size_t entries) {
     std::u16string text = u"\r\n";
-    GeneratedCursor words(build::BuildMode::Words, static_cast<long>(entries), 7);
+    GeneratedCursor words(pipeline::BuildMode::Words, static_cast<long>(entries), 7);
     while (words.next()) {
-        std::u16string word(build::trimSpaces(*words.text()));
-        build::lowerCaseInPlace(word);
+        std::u16string word(pipeline::trimSpaces(*words.text()));
+        pipeline::lowerCaseInPlace(word);
         text += word + u"\r\n";
     }
-    return build::ExceptionList(text);
+    return pipeline::ExceptionList(text);
 }
 
-void measure(const char* label, build::BuildMode mode, bool chkReg, long items) {
-    build::RunOptions options;
+void measure(const char* label, pipeline::BuildMode mode, bool chkReg, long items) {
+    pipeline::RunOptions options;
     options.mode = mode;
     options.chkReg = chkReg;
-    const build::ExceptionList exceptions = exceptionsOf(1000);
-    build::DictionaryStore store;
-    build::ItemPipeline pipeline{options, exceptions, store};
+    const pipeline::ExceptionList exceptions = exceptionsOf(1000);
+    pipeline::DictionaryStore store;
+    pipeline::ItemPipeline pipeline{options, exceptions, store};
     // The same items without the pipeline: what making them costs, taken off below.
     GeneratedCursor alone(mode, items, 42);
     const auto generating = std::chrono::steady_clock::now();
@@ -116,7 +116,7 @@ void measure(const char* label, build::BuildMode mode, bool chkReg, long items) 
 
     GeneratedCursor cursor(mode, items, 42);
     const auto start = std::chrono::steady_clock::now();
-    while (cursor.next()) build::ProcessItem(cursor, pipeline);
+    while (cursor.next()) pipeline::ProcessItem(cursor, pipeline);
     const auto walked = std::chrono::steady_clock::now();
     const int32_t kept = store.ItemCount();
     size_t drained = 0;
@@ -139,10 +139,10 @@ void measure(const char* label, build::BuildMode mode, bool chkReg, long items) 
 }  // namespace
 
 int main() {
-    measure("words, case ignored", build::BuildMode::Words, true, 5'000'000);
-    measure("words, case kept", build::BuildMode::Words, false, 5'000'000);
-    measure("sentences, exact", build::BuildMode::Sentences, false, 500'000);
-    measure("sentences, case ignored", build::BuildMode::Sentences, true, 500'000);
-    measure("paragraphs, exact", build::BuildMode::Paragraphs, false, 500'000);
+    measure("words, case ignored", pipeline::BuildMode::Words, true, 5'000'000);
+    measure("words, case kept", pipeline::BuildMode::Words, false, 5'000'000);
+    measure("sentences, exact", pipeline::BuildMode::Sentences, false, 500'000);
+    measure("sentences, case ignored", pipeline::BuildMode::Sentences, true, 500'000);
+    measure("paragraphs, exact", pipeline::BuildMode::Paragraphs, false, 500'000);
     return 0;
 }

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "word/Segmenter.h"
+#include "word/segment/Segmenter.h"
 #include "word/StoryBuilder.h"
 
 namespace {

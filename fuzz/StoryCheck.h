@@ -8,7 +8,7 @@
 #include <string>
 
 #include "word/Contract.h"
-#include "word/Segmenter.h"
+#include "word/segment/Segmenter.h"
 #include "word/Story.h"
 #include "word/formats/ReadResult.h"
 

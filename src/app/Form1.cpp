@@ -17,7 +17,7 @@
 
 #include "app/CaptionFit.h"
 #include "app/MessageBoxes.h"
-#include "build/ProgressBar.h"
+#include "pipeline/ProgressBar.h"
 #include "platform/FileDialogs.h"
 #include "platform/FilePickers.h"
 #include "platform/SettingsStore.h"
@@ -137,7 +137,7 @@ void Form1::cancelClicked() {
 }
 
 void Form1::startClicked() {
-    build::RunBuild(*this, m_startWord);  // every outcome has been shown to the user already
+    pipeline::RunBuild(*this, m_startWord);  // every outcome has been shown to the user already
     if (m_closeAfterRun && !m_blnRunning) {
         m_closeAfterRun = false;
         close();
@@ -164,11 +164,11 @@ std::vector<std::string> Form1::sourceBoxes() const {
 
 std::string Form1::exceptionsPath() const { return m_txtExc->text().toStdString(); }
 
-build::RunOptions Form1::options() const {
-    build::RunOptions options;
-    options.mode = m_optW->isChecked()   ? build::BuildMode::Words
-                   : m_optS->isChecked() ? build::BuildMode::Sentences
-                                         : build::BuildMode::Paragraphs;
+pipeline::RunOptions Form1::options() const {
+    pipeline::RunOptions options;
+    options.mode = m_optW->isChecked()   ? pipeline::BuildMode::Words
+                   : m_optS->isChecked() ? pipeline::BuildMode::Sentences
+                                         : pipeline::BuildMode::Paragraphs;
     options.chkExc = m_chkExc->isChecked();
     options.chkTbl = m_chkTbl->isChecked();
     options.chkNum = m_chkNum->isChecked();
@@ -199,7 +199,7 @@ void Form1::setElapsedText(std::string_view text) {
 
 void Form1::showProgress(int32_t end, int32_t position) {
     const int frameTwips = m_pctProgress->width() * kTwipsPerPixel;
-    const std::optional<int> width = build::nextBarWidth(frameTwips, end, position, m_barTwips);
+    const std::optional<int> width = pipeline::nextBarWidth(frameTwips, end, position, m_barTwips);
     if (!width) return;
     setBarWidth(*width);
     if (position != -1) processEvents();  // the bar widened: a click of "Отмена" gets in here
@@ -210,8 +210,8 @@ void Form1::setBarWidth(int32_t twips) {
     m_lblProgress->resize(qRound(double(twips) / kTwipsPerPixel), m_lblProgress->height());
 }
 
-build::Answer Form1::ask(std::string_view text, build::MessageIcon icon,
-                         build::MessageButtons buttons) {
+pipeline::Answer Form1::ask(std::string_view text, pipeline::MessageIcon icon,
+                         pipeline::MessageButtons buttons) {
     return m_messages->show(fromUtf8(text), icon, buttons);
 }
 
@@ -227,9 +227,9 @@ std::chrono::system_clock::time_point Form1::now() const {
     return std::chrono::system_clock::now();
 }
 
-build::LocaleFormat Form1::localeFormat() const {
+pipeline::LocaleFormat Form1::localeFormat() const {
     const QLocale locale;
-    build::LocaleFormat format;
+    pipeline::LocaleFormat format;
     format.decimalSeparator = locale.decimalPoint().toStdString();
     const QString time = locale.timeFormat(QLocale::ShortFormat);
     for (const QChar c : time) {

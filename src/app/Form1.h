@@ -1,7 +1,7 @@
 #pragma once
 // The program's one window: five source rows, the exceptions file, the unit of text, five
 // options, Start / Cancel / Clear and the progress area. It is the run's front end
-// (build::RunHost): "Старт" runs build::RunBuild on this thread, and the run lets pending events
+// (pipeline::RunHost): "Старт" runs pipeline::RunBuild on this thread, and the run lets pending events
 // through only when the progress bar grows, which is where a click of "Отмена" arrives and sets
 // the stop flag.
 //
@@ -15,8 +15,8 @@
 #include <memory>
 
 #include "app/MessageBoxes.h"
-#include "build/RunBuild.h"
-#include "build/RunHost.h"
+#include "pipeline/RunBuild.h"
+#include "pipeline/RunHost.h"
 #include "platform/FileDialogs.h"
 #include "platform/SettingsStore.h"
 
@@ -29,7 +29,7 @@ class QRadioButton;
 
 namespace app {
 
-class Form1 : public QWidget, public build::RunHost {
+class Form1 : public QWidget, public pipeline::RunHost {
     Q_OBJECT
   public:
     static constexpr int kSourceRows = 5;
@@ -37,7 +37,7 @@ class Form1 : public QWidget, public build::RunHost {
     struct Services {
         std::unique_ptr<platform::FileDialogs> dialogs;  // null: the platform's dialogs
         std::unique_ptr<MessageBoxes> messages;          // null: QMessageBox
-        build::StartApplication startWord;               // empty: the real engine
+        pipeline::StartApplication startWord;               // empty: the real engine
     };
 
     explicit Form1(platform::SettingsStore& settings, Services services = {},
@@ -50,10 +50,10 @@ class Form1 : public QWidget, public build::RunHost {
     // left of the frame.
     int32_t barWidth() const { return m_barTwips; }
 
-    // build::RunHost
+    // pipeline::RunHost
     std::vector<std::string> sourceBoxes() const override;
     std::string exceptionsPath() const override;
-    build::RunOptions options() const override;
+    pipeline::RunOptions options() const override;
     void setControlsEnabled(bool enabled) override;
     bool stopRequested() const override { return m_blnStop; }
     void setStopRequested(bool value) override { m_blnStop = value; }
@@ -64,12 +64,12 @@ class Form1 : public QWidget, public build::RunHost {
     void setElapsedText(std::string_view text) override;
     void setFilesText(std::string_view text) override;
     void showProgress(int32_t end, int32_t position) override;
-    build::Answer ask(std::string_view text, build::MessageIcon icon,
-                      build::MessageButtons buttons) override;
+    pipeline::Answer ask(std::string_view text, pipeline::MessageIcon icon,
+                      pipeline::MessageButtons buttons) override;
     std::optional<std::string> pickResultFile() override;
     void processEvents() override;
     std::chrono::system_clock::time_point now() const override;
-    build::LocaleFormat localeFormat() const override;
+    pipeline::LocaleFormat localeFormat() const override;
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -90,7 +90,7 @@ class Form1 : public QWidget, public build::RunHost {
     platform::SettingsStore& m_settings;
     std::unique_ptr<platform::FileDialogs> m_dialogs;
     std::unique_ptr<MessageBoxes> m_messages;
-    build::StartApplication m_startWord;
+    pipeline::StartApplication m_startWord;
 
     bool m_blnRunning = false;
     bool m_blnStop = false;

@@ -8,15 +8,15 @@ namespace app {
 
 namespace {
 
-QMessageBox::Icon qtIcon(build::MessageIcon icon) {
+QMessageBox::Icon qtIcon(pipeline::MessageIcon icon) {
     switch (icon) {
-        case build::MessageIcon::Stop:
+        case pipeline::MessageIcon::Stop:
             return QMessageBox::Critical;
-        case build::MessageIcon::Warning:
+        case pipeline::MessageIcon::Warning:
             return QMessageBox::Warning;
-        case build::MessageIcon::Question:
+        case pipeline::MessageIcon::Question:
             return QMessageBox::Question;
-        case build::MessageIcon::Information:
+        case pipeline::MessageIcon::Information:
             break;
     }
     return QMessageBox::Information;
@@ -43,15 +43,15 @@ QString withLineBreaks(QString text) {
     return text;
 }
 
-build::Answer QtMessageBoxes::show(const QString& text, build::MessageIcon icon,
-                                   build::MessageButtons buttons) {
+pipeline::Answer QtMessageBoxes::show(const QString& text, pipeline::MessageIcon icon,
+                                   pipeline::MessageButtons buttons) {
     QMessageBox box(qtIcon(icon), kMessageTitle, withLineBreaks(text), QMessageBox::NoButton,
                     m_owner);
     box.setTextFormat(Qt::PlainText);  // paths may hold "<" or "&"
-    if (buttons == build::MessageButtons::Ok) {
+    if (buttons == pipeline::MessageButtons::Ok) {
         box.addButton(QMessageBox::Ok)->setText(QStringLiteral("ОК"));
         box.exec();
-        return build::Answer::Ok;
+        return pipeline::Answer::Ok;
     }
     QPushButton* yes = box.addButton(QMessageBox::Yes);
     QPushButton* no = box.addButton(QMessageBox::No);
@@ -62,7 +62,7 @@ build::Answer QtMessageBoxes::show(const QString& text, build::MessageIcon icon,
     EscapeIgnored escapeIgnored(&box);
     box.installEventFilter(&escapeIgnored);
     box.exec();
-    return box.clickedButton() == yes ? build::Answer::Yes : build::Answer::No;
+    return box.clickedButton() == yes ? pipeline::Answer::Yes : pipeline::Answer::No;
 }
 
 }  // namespace app

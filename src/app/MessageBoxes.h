@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "build/RunHost.h"
+#include "pipeline/RunHost.h"
 
 class QWidget;
 
@@ -16,8 +16,8 @@ class MessageBoxes {
   public:
     virtual ~MessageBoxes() = default;
     // Shows the box and waits for the answer: Ok for an OK box, Yes or No for a Yes/No box.
-    virtual build::Answer show(const QString& text, build::MessageIcon icon,
-                               build::MessageButtons buttons) = 0;
+    virtual pipeline::Answer show(const QString& text, pipeline::MessageIcon icon,
+                               pipeline::MessageButtons buttons) = 0;
 };
 
 // QMessageBox, modal to `owner` (which must outlive this object). Buttons read "Да", "Нет",
@@ -25,8 +25,8 @@ class MessageBoxes {
 class QtMessageBoxes : public MessageBoxes {
   public:
     explicit QtMessageBoxes(QWidget* owner) : m_owner(owner) {}
-    build::Answer show(const QString& text, build::MessageIcon icon,
-                       build::MessageButtons buttons) override;
+    pipeline::Answer show(const QString& text, pipeline::MessageIcon icon,
+                       pipeline::MessageButtons buttons) override;
 
   private:
     QWidget* m_owner;

@@ -1,25 +1,25 @@
 #include "cli/CliMain.h"
 
-#include "build/TextRules.h"
+#include "pipeline/TextRules.h"
 #include "cli/CliOptions.h"
 #include "cli/ListingApplication.h"
 #include "cli/TerminalHost.h"
 
 namespace cli {
 
-int exitCodeOf(build::RunOutcome outcome) {
+int exitCodeOf(pipeline::RunOutcome outcome) {
     switch (outcome) {
-        case build::RunOutcome::Done:
+        case pipeline::RunOutcome::Done:
             return 0;
-        case build::RunOutcome::NoDictionary:
+        case pipeline::RunOutcome::NoDictionary:
             return 1;
-        case build::RunOutcome::MissingSource:
+        case pipeline::RunOutcome::MissingSource:
             return 2;
-        case build::RunOutcome::Stopped:
+        case pipeline::RunOutcome::Stopped:
             return 3;
-        case build::RunOutcome::EngineFailed:
-        case build::RunOutcome::ResultNotWritten:
-        case build::RunOutcome::OutOfMemory:
+        case pipeline::RunOutcome::EngineFailed:
+        case pipeline::RunOutcome::ResultNotWritten:
+        case pipeline::RunOutcome::OutOfMemory:
             return 4;
     }
     return 4;
@@ -40,16 +40,16 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
 
     TerminalHost host(options, err, stderrIsTerminal && !options.quiet, environmentLocaleFormat());
     ResultListing listing{out, {}};
-    const build::StartApplication start = [&listing]() -> std::unique_ptr<word::Application> {
+    const pipeline::StartApplication start = [&listing]() -> std::unique_ptr<word::Application> {
         std::unique_ptr<word::Application> engine = word::startApplication();
         if (!engine) return nullptr;
         return std::make_unique<ListingApplication>(std::move(engine), listing);
     };
-    const build::RunOutcome outcome = build::RunBuild(host, start);
+    const pipeline::RunOutcome outcome = pipeline::RunBuild(host, start);
     host.clearProgressLine();
 
     if (!options.quiet && !listing.summary.empty()) {
-        std::string summary = build::toUtf8(listing.summary);
+        std::string summary = pipeline::toUtf8(listing.summary);
         std::string lines;
         lines.reserve(summary.size());
         for (char c : summary) {

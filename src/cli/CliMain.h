@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "build/RunBuild.h"
+#include "pipeline/RunBuild.h"
 
 namespace cli {
 
-int exitCodeOf(build::RunOutcome outcome);
+int exitCodeOf(pipeline::RunOutcome outcome);
 
 // `args` without the program name. `stderrIsTerminal` decides the progress line.
 int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,

@@ -5,10 +5,10 @@
 namespace cli {
 namespace {
 
-std::optional<build::BuildMode> modeNamed(std::string_view name) {
-    if (name == "words") return build::BuildMode::Words;
-    if (name == "sentences") return build::BuildMode::Sentences;
-    if (name == "paragraphs") return build::BuildMode::Paragraphs;
+std::optional<pipeline::BuildMode> modeNamed(std::string_view name) {
+    if (name == "words") return pipeline::BuildMode::Words;
+    if (name == "sentences") return pipeline::BuildMode::Sentences;
+    if (name == "paragraphs") return pipeline::BuildMode::Paragraphs;
     return std::nullopt;
 }
 
@@ -69,7 +69,7 @@ ParsedArguments parseArguments(const std::vector<std::string>& args) {
         } else if (arg == "-m" || arg == "--mode") {
             const std::optional<std::string> name = value();
             if (!name) return failure("Параметру " + arg + " нужно значение.");
-            const std::optional<build::BuildMode> mode = modeNamed(*name);
+            const std::optional<pipeline::BuildMode> mode = modeNamed(*name);
             if (!mode) {
                 return failure("Неизвестный режим: " + *name +
                                " (нужно words, sentences или paragraphs).");
@@ -86,7 +86,7 @@ ParsedArguments parseArguments(const std::vector<std::string>& args) {
         if (!ok) return failure("Параметр " + arg + " не принимает значения.");
     }
     if (options.help) return {options, {}};
-    if (options.run.chkNum && options.run.mode != build::BuildMode::Words) {
+    if (options.run.chkNum && options.run.mode != pipeline::BuildMode::Words) {
         return failure("Параметр --skip-numbers действует только в режиме words.");
     }
     options.run.chkNoResult = !options.outputPath.empty();

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "build/BuildTypes.h"
+#include "pipeline/RunOptions.h"
 
 namespace cli {
 
 struct CliOptions {
-    build::RunOptions run;  // chkReg set unless --case-sensitive, as in the window
+    pipeline::RunOptions run;  // chkReg set unless --case-sensitive, as in the window
     std::vector<std::string> sources;
     std::string exceptionsPath;  // empty: run without exceptions
     std::string outputPath;      // empty: the dictionary goes to stdout

@@ -1,6 +1,6 @@
 #include "cli/ListingApplication.h"
 
-#include "build/TextRules.h"
+#include "pipeline/TextRules.h"
 
 namespace cli {
 namespace {
@@ -68,7 +68,7 @@ bool ListingApplication::quit() { return m_engine->quit(); }
 word::Status listParagraphs(const word::ResultDocument& document, std::ostream& out) {
     const bool listed = document.forEachParagraph([&out](std::u16string_view paragraph) {
         const std::u16string line = listingLine(paragraph);
-        if (!line.empty()) out << build::toUtf8(line) << '\n';
+        if (!line.empty()) out << pipeline::toUtf8(line) << '\n';
     });
     if (!listed) return word::Status::failure("Не удалось прочитать документ результата.");
     out.flush();

@@ -39,19 +39,19 @@ void installInterruptHandler() { std::signal(SIGINT, onInterrupt); }
 bool interruptRequested() { return g_interrupted != 0; }
 void clearInterrupt() { g_interrupted = 0; }
 
-build::LocaleFormat environmentLocaleFormat() {
+pipeline::LocaleFormat environmentLocaleFormat() {
     locale_t locale = newlocale(LC_NUMERIC_MASK | LC_TIME_MASK, "", static_cast<locale_t>(0));
-    if (locale == static_cast<locale_t>(0)) return build::LocaleFormat{".", ":"};
+    if (locale == static_cast<locale_t>(0)) return pipeline::LocaleFormat{".", ":"};
     const char* radix = nl_langinfo_l(RADIXCHAR, locale);
     const char* time = nl_langinfo_l(T_FMT, locale);
-    build::LocaleFormat format{(radix != nullptr && *radix != '\0') ? std::string(radix) : ".",
+    pipeline::LocaleFormat format{(radix != nullptr && *radix != '\0') ? std::string(radix) : ".",
                                time != nullptr ? timeSeparatorOf(time) : ":"};
     freelocale(locale);
     return format;
 }
 
 TerminalHost::TerminalHost(const CliOptions& options, std::ostream& err, bool showProgressLine,
-                           build::LocaleFormat locale)
+                           pipeline::LocaleFormat locale)
     : m_options(options),
       m_err(err),
       m_progressLine(showProgressLine),
@@ -119,21 +119,21 @@ void TerminalHost::clearProgressLine() {
     m_lineShown = false;
 }
 
-build::Answer TerminalHost::ask(std::string_view text, build::MessageIcon icon,
-                                build::MessageButtons buttons) {
+pipeline::Answer TerminalHost::ask(std::string_view text, pipeline::MessageIcon icon,
+                                pipeline::MessageButtons buttons) {
     clearProgressLine();
-    if (buttons == build::MessageButtons::Ok) {
+    if (buttons == pipeline::MessageButtons::Ok) {
         m_err << withLineBreaks(text) << '\n' << std::flush;
         redraw(true);
-        return build::Answer::Ok;
+        return pipeline::Answer::Ok;
     }
     // Without an exceptions file the user asked for a run without exceptions: no question.
-    if (icon == build::MessageIcon::Warning && m_options.exceptionsPath.empty()) {
-        return build::Answer::Yes;
+    if (icon == pipeline::MessageIcon::Warning && m_options.exceptionsPath.empty()) {
+        return pipeline::Answer::Yes;
     }
-    const build::Answer answer = m_options.yes ? build::Answer::Yes : build::Answer::No;
+    const pipeline::Answer answer = m_options.yes ? pipeline::Answer::Yes : pipeline::Answer::No;
     m_err << withLineBreaks(text) << '\n'
-          << (answer == build::Answer::Yes ? "Ответ: Да" : "Ответ: Нет") << '\n'
+          << (answer == pipeline::Answer::Yes ? "Ответ: Да" : "Ответ: Нет") << '\n'
           << std::flush;
     redraw(true);
     return answer;

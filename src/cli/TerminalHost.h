@@ -8,7 +8,7 @@
 #include <ostream>
 #include <string>
 
-#include "build/RunHost.h"
+#include "pipeline/RunHost.h"
 #include "cli/CliOptions.h"
 
 namespace cli {
@@ -20,16 +20,16 @@ bool interruptRequested();
 void clearInterrupt();
 
 // The locale's decimal and time separators, from the environment (LC_ALL, LC_NUMERIC, ...).
-build::LocaleFormat environmentLocaleFormat();
+pipeline::LocaleFormat environmentLocaleFormat();
 
-class TerminalHost : public build::RunHost {
+class TerminalHost : public pipeline::RunHost {
   public:
     TerminalHost(const CliOptions& options, std::ostream& err, bool showProgressLine,
-                 build::LocaleFormat locale);
+                 pipeline::LocaleFormat locale);
 
     std::vector<std::string> sourceBoxes() const override { return m_options.sources; }
     std::string exceptionsPath() const override { return m_options.exceptionsPath; }
-    build::RunOptions options() const override { return m_options.run; }
+    pipeline::RunOptions options() const override { return m_options.run; }
 
     void setControlsEnabled(bool) override {}
     bool stopRequested() const override { return m_stop || interruptRequested(); }
@@ -43,15 +43,15 @@ class TerminalHost : public build::RunHost {
     void setFilesText(std::string_view text) override;
     void showProgress(int32_t end, int32_t position) override;
 
-    build::Answer ask(std::string_view text, build::MessageIcon icon,
-                      build::MessageButtons buttons) override;
+    pipeline::Answer ask(std::string_view text, pipeline::MessageIcon icon,
+                      pipeline::MessageButtons buttons) override;
     std::optional<std::string> pickResultFile() override { return m_options.outputPath; }
     void processEvents() override {}
 
     std::chrono::system_clock::time_point now() const override {
         return std::chrono::system_clock::now();
     }
-    build::LocaleFormat localeFormat() const override { return m_locale; }
+    pipeline::LocaleFormat localeFormat() const override { return m_locale; }
 
     // Clears the progress line so that what follows starts on a clean line.
     void clearProgressLine();
@@ -62,7 +62,7 @@ class TerminalHost : public build::RunHost {
     CliOptions m_options;
     std::ostream& m_err;
     bool m_progressLine;
-    build::LocaleFormat m_locale;
+    pipeline::LocaleFormat m_locale;
     bool m_stop = false;
 
     std::string m_step, m_type, m_counters, m_elapsed, m_files;

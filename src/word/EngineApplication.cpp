@@ -1,12 +1,21 @@
 #include "word/EngineApplication.h"
 
 #include <exception>
+#include <new>
 
 #include "word/EngineDocument.h"
 #include "word/formats/Readers.h"
 #include "word/result/ResultDoc.h"
 
 namespace word {
+
+std::unique_ptr<Application> startApplication(Opener opener) {
+    try {
+        return std::make_unique<EngineApplication>(std::move(opener));
+    } catch (const std::bad_alloc&) {
+        return nullptr;  // the engine cannot start
+    }
+}
 
 std::unique_ptr<Document> EngineApplication::open(const std::string& path) {
     if (m_quit) return nullptr;

@@ -4,7 +4,7 @@
 
 #include <new>
 
-#include "word/Segmenter.h"
+#include "word/segment/Segmenter.h"
 
 namespace word {
 

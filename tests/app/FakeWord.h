@@ -10,6 +10,8 @@
 
 #include "word/Contract.h"
 
+namespace testing_support {
+
 struct FakeWordLog {
     int starts = 0;
     int opened = 0;
@@ -129,3 +131,5 @@ inline std::vector<std::u16string> distinctWords(int count) {
     }
     return words;
 }
+
+}  // namespace testing_support

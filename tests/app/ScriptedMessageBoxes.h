@@ -9,18 +9,20 @@
 
 #include "app/MessageBoxes.h"
 
+namespace testing_support {
+
 struct ShownMessage {
     QString text;
-    build::MessageIcon icon;
-    build::MessageButtons buttons;
+    pipeline::MessageIcon icon;
+    pipeline::MessageButtons buttons;
 };
 
 class ScriptedMessageBoxes : public app::MessageBoxes {
   public:
-    explicit ScriptedMessageBoxes(std::vector<build::Answer> answers = {})
+    explicit ScriptedMessageBoxes(std::vector<pipeline::Answer> answers = {})
         : m_answers(answers.begin(), answers.end()) {}
 
-    void answer(std::initializer_list<build::Answer> answers) {
+    void answer(std::initializer_list<pipeline::Answer> answers) {
         m_answers.insert(m_answers.end(), answers.begin(), answers.end());
     }
     const std::vector<ShownMessage>& shown() const { return m_shown; }
@@ -31,21 +33,23 @@ class ScriptedMessageBoxes : public app::MessageBoxes {
         return texts;
     }
 
-    build::Answer show(const QString& text, build::MessageIcon icon,
-                       build::MessageButtons buttons) override {
+    pipeline::Answer show(const QString& text, pipeline::MessageIcon icon,
+                       pipeline::MessageButtons buttons) override {
         m_shown.push_back({text, icon, buttons});
-        if (buttons == build::MessageButtons::Ok) return build::Answer::Ok;
+        if (buttons == pipeline::MessageButtons::Ok) return pipeline::Answer::Ok;
         if (m_answers.empty()) {
             ++m_unexpected;
-            return build::Answer::No;
+            return pipeline::Answer::No;
         }
-        const build::Answer answer = m_answers.front();
+        const pipeline::Answer answer = m_answers.front();
         m_answers.pop_front();
         return answer;
     }
 
   private:
-    std::deque<build::Answer> m_answers;
+    std::deque<pipeline::Answer> m_answers;
     std::vector<ShownMessage> m_shown;
     int m_unexpected = 0;
 };
+
+}  // namespace testing_support

@@ -16,9 +16,11 @@
 #include "platform/ScriptedFileDialogs.h"
 #include "platform/SettingsStore.h"
 
+namespace testing_support {
+
 class WindowFixture {
   public:
-    explicit WindowFixture(build::StartApplication startWord = {},
+    explicit WindowFixture(pipeline::StartApplication startWord = {},
                            const QString& rememberedExceptions = QString())
         : m_settings(m_dir.filePath(QStringLiteral("Wordsieve.conf"))) {
         if (!rememberedExceptions.isEmpty()) {
@@ -63,3 +65,5 @@ class WindowFixture {
   public:
     std::unique_ptr<app::Form1> window;
 };
+
+}  // namespace testing_support

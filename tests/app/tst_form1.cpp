@@ -14,6 +14,8 @@
 #include "platform/FilePickers.h"
 #include "platform/ModalAnswer.h"
 
+using namespace testing_support;
+
 namespace {
 
 const QStringList kInputs{"optW",       "optS",       "optP",       "chkExc",
@@ -90,8 +92,8 @@ class TestForm1 : public QObject {
         QCOMPARE(f.text("lblProc"), QStringLiteral(" 0 (0)"));
         QCOMPARE(f.text("lblType"), QString());
 
-        const build::RunOptions options = w.options();
-        QCOMPARE(options.mode, build::BuildMode::Words);
+        const pipeline::RunOptions options = w.options();
+        QCOMPARE(options.mode, pipeline::BuildMode::Words);
         QVERIFY(options.chkReg && !options.chkExc && !options.chkTbl && !options.chkNum &&
                 !options.chkNoResult);
         QCOMPARE(w.sourceBoxes(), std::vector<std::string>(5));
@@ -501,9 +503,9 @@ class TestForm1 : public QObject {
         QTest::addColumn<int>("answer");
         QTest::addColumn<QStringList>("texts");
         QTest::addColumn<int>("qtIcon");
-        using build::Answer;
-        using build::MessageButtons;
-        using build::MessageIcon;
+        using pipeline::Answer;
+        using pipeline::MessageButtons;
+        using pipeline::MessageIcon;
         QTest::newRow("stop box") << int(MessageIcon::Stop) << int(MessageButtons::Ok) << "ОК"
                                   << int(Answer::Ok) << QStringList{"ОК"}
                                   << int(QMessageBox::Critical);
@@ -555,9 +557,9 @@ class TestForm1 : public QObject {
                     if (button->text() == press) button->click();
             });
 
-        const build::Answer got =
+        const pipeline::Answer got =
             boxes.show("Обработка остановлена.\rПоказать частичный результат?",
-                       build::MessageIcon(icon), build::MessageButtons(buttons));
+                       pipeline::MessageIcon(icon), pipeline::MessageButtons(buttons));
 
         QCOMPARE(int(got), answer);
         QCOMPARE(title, QStringLiteral("Словарь"));

@@ -8,6 +8,8 @@
 #include "app/FakeWord.h"
 #include "app/WindowFixture.h"
 
+using namespace testing_support;
+
 namespace {
 
 const QStringList kInputs{"optW",       "optS",       "optP",       "chkExc",
@@ -62,16 +64,16 @@ class TestRun : public QObject {
         QTest::addColumn<QString>("question");
         const QString show = "Обработка остановлена.\rПоказать частичный результат?";
         const QString save = "Записать частичный результат?";
-        QTest::newRow("save mode, yes") << true << int(build::Answer::Yes) << save;
-        QTest::newRow("save mode, no") << true << int(build::Answer::No) << save;
-        QTest::newRow("show mode, yes") << false << int(build::Answer::Yes) << show;
-        QTest::newRow("show mode, no") << false << int(build::Answer::No) << show;
+        QTest::newRow("save mode, yes") << true << int(pipeline::Answer::Yes) << save;
+        QTest::newRow("save mode, no") << true << int(pipeline::Answer::No) << save;
+        QTest::newRow("show mode, yes") << false << int(pipeline::Answer::Yes) << show;
+        QTest::newRow("show mode, no") << false << int(pipeline::Answer::No) << show;
     }
     void stopRequest() {
         QFETCH(bool, save);
         QFETCH(int, answer);
         QFETCH(QString, question);
-        const bool yes = build::Answer(answer) == build::Answer::Yes;
+        const bool yes = pipeline::Answer(answer) == pipeline::Answer::Yes;
         FakeRun run;
         WindowFixture& f = run.f;
         const QString resultFile = f.folder() + "/Словарь";
@@ -79,7 +81,7 @@ class TestRun : public QObject {
             f.click("chkNoResult");
             f.dialogs().answer({resultFile});
         }
-        f.messages().answer({build::Answer(answer)});
+        f.messages().answer({pipeline::Answer(answer)});
         bool runningWhenClicked = false;
         run.duringTheRun([&] {
             runningWhenClicked = f.window->blnRunning();
@@ -91,8 +93,8 @@ class TestRun : public QObject {
         QVERIFY(runningWhenClicked);
         QCOMPARE(f.messages().shown().size(), size_t(1));
         QCOMPARE(f.messages().texts().front(), question);
-        QCOMPARE(f.messages().shown().front().icon, build::MessageIcon::Question);
-        QCOMPARE(f.messages().shown().front().buttons, build::MessageButtons::YesNo);
+        QCOMPARE(f.messages().shown().front().icon, pipeline::MessageIcon::Question);
+        QCOMPARE(f.messages().shown().front().buttons, pipeline::MessageButtons::YesNo);
         QVERIFY2(run.log.itemsRead < 10, "the walk went on after the stop request");
         QVERIFY(run.log.quit || (yes && !save));
         QCOMPARE(run.log.savedPath, yes && save ? (resultFile + ".doc").toStdString() : "");
@@ -121,7 +123,7 @@ class TestRun : public QObject {
         FakeRun run;
         WindowFixture& f = run.f;
         f.window->show();
-        f.messages().answer({build::Answer::No});
+        f.messages().answer({pipeline::Answer::No});
         bool stayedOpen = false;
         run.duringTheRun([&] {
             f.window->close();

@@ -7,8 +7,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "../build/TempFolder.h"
-#include "build/TextRules.h"
+#include "../pipeline/TempFolder.h"
+#include "pipeline/TextRules.h"
 #include "word/formats/Readers.h"
 
 using testing_support::TempFolder;
@@ -61,7 +61,7 @@ class CliEndToEnd : public ::testing::Test {
     std::string exceptions(const std::string& utf8Text) {
         // CP1251 with CR LF, as the exceptions file is kept on the desktop.
         std::string bytes;
-        for (char16_t c : build::toUtf16(utf8Text)) {
+        for (char16_t c : pipeline::toUtf16(utf8Text)) {
             if (c == u'\n')
                 bytes += "\r\n";
             else if (c < 0x80)
@@ -168,9 +168,9 @@ TEST_F(CliEndToEnd, SavesTheResultDocumentUnderExactlyTheGivenName) {
         while (!text.empty() && (text.back() == u'\r' || text.back() == u'\a'))
             text.remove_suffix(1);
         if (p.tableDepth > 0) {
-            if (!text.empty()) cell.push_back(build::toUtf8(text));
+            if (!text.empty()) cell.push_back(pipeline::toUtf8(text));
         } else if (!text.empty()) {
-            body.push_back(build::toUtf8(text));
+            body.push_back(pipeline::toUtf8(text));
         }
     }
     EXPECT_EQ(body, (std::vector<std::string>{"Это дом.", "Таблица тут.",

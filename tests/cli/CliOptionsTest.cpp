@@ -34,7 +34,7 @@ TEST_P(Arguments, Parse) {
     }
 }
 
-using build::BuildMode;
+using pipeline::BuildMode;
 
 INSTANTIATE_TEST_SUITE_P(
     Cli, Arguments,
@@ -89,20 +89,20 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ExitCodes, OnePerOutcome) {
-    EXPECT_EQ(cli::exitCodeOf(build::RunOutcome::Done), 0);
-    EXPECT_EQ(cli::exitCodeOf(build::RunOutcome::NoDictionary), 1);
-    EXPECT_EQ(cli::exitCodeOf(build::RunOutcome::MissingSource), 2);
-    EXPECT_EQ(cli::exitCodeOf(build::RunOutcome::Stopped), 3);
-    EXPECT_EQ(cli::exitCodeOf(build::RunOutcome::ResultNotWritten), 4);
-    EXPECT_EQ(cli::exitCodeOf(build::RunOutcome::EngineFailed), 4);
+    EXPECT_EQ(cli::exitCodeOf(pipeline::RunOutcome::Done), 0);
+    EXPECT_EQ(cli::exitCodeOf(pipeline::RunOutcome::NoDictionary), 1);
+    EXPECT_EQ(cli::exitCodeOf(pipeline::RunOutcome::MissingSource), 2);
+    EXPECT_EQ(cli::exitCodeOf(pipeline::RunOutcome::Stopped), 3);
+    EXPECT_EQ(cli::exitCodeOf(pipeline::RunOutcome::ResultNotWritten), 4);
+    EXPECT_EQ(cli::exitCodeOf(pipeline::RunOutcome::EngineFailed), 4);
 }
 
 struct AnswerCase {
     const char* name;
     bool yes;
     std::string exceptionsPath;
-    build::MessageIcon icon;
-    build::Answer answer;
+    pipeline::MessageIcon icon;
+    pipeline::Answer answer;
     bool printed;
 };
 
@@ -117,10 +117,10 @@ TEST_P(TerminalAnswers, AnswersWithoutAsking) {
     options.exceptionsPath = c.exceptionsPath;
     std::ostringstream err;
     cli::TerminalHost host(options, err, false, {});
-    EXPECT_EQ(host.ask("Вопрос.\r\rДальше?", c.icon, build::MessageButtons::YesNo), c.answer);
+    EXPECT_EQ(host.ask("Вопрос.\r\rДальше?", c.icon, pipeline::MessageButtons::YesNo), c.answer);
     if (c.printed) {
         EXPECT_EQ(err.str(), std::string("Вопрос.\n\nДальше?\n") +
-                                 (c.answer == build::Answer::Yes ? "Ответ: Да\n" : "Ответ: Нет\n"));
+                                 (c.answer == pipeline::Answer::Yes ? "Ответ: Да\n" : "Ответ: Нет\n"));
     } else {
         EXPECT_EQ(err.str(), "");
     }
@@ -128,25 +128,25 @@ TEST_P(TerminalAnswers, AnswersWithoutAsking) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cli, TerminalAnswers,
-    ::testing::Values(AnswerCase{"NoByDefault", false, "e.txt", build::MessageIcon::Warning,
-                                 build::Answer::No, true},
-                      AnswerCase{"YesWithYes", true, "e.txt", build::MessageIcon::Warning,
-                                 build::Answer::Yes, true},
-                      AnswerCase{"StopDialogueNo", false, "e.txt", build::MessageIcon::Question,
-                                 build::Answer::No, true},
-                      AnswerCase{"StopDialogueYes", true, "e.txt", build::MessageIcon::Question,
-                                 build::Answer::Yes, true},
-                      AnswerCase{"NoExceptionsFileGiven", false, "", build::MessageIcon::Warning,
-                                 build::Answer::Yes, false}),
+    ::testing::Values(AnswerCase{"NoByDefault", false, "e.txt", pipeline::MessageIcon::Warning,
+                                 pipeline::Answer::No, true},
+                      AnswerCase{"YesWithYes", true, "e.txt", pipeline::MessageIcon::Warning,
+                                 pipeline::Answer::Yes, true},
+                      AnswerCase{"StopDialogueNo", false, "e.txt", pipeline::MessageIcon::Question,
+                                 pipeline::Answer::No, true},
+                      AnswerCase{"StopDialogueYes", true, "e.txt", pipeline::MessageIcon::Question,
+                                 pipeline::Answer::Yes, true},
+                      AnswerCase{"NoExceptionsFileGiven", false, "", pipeline::MessageIcon::Warning,
+                                 pipeline::Answer::Yes, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TerminalHost, MessagesShowCrAsLineBreaks) {
     cli::CliOptions options;
     std::ostringstream err;
     cli::TerminalHost host(options, err, false, {});
-    EXPECT_EQ(host.ask("Не найден файл источник \r/tmp/x.docx", build::MessageIcon::Stop,
-                       build::MessageButtons::Ok),
-              build::Answer::Ok);
+    EXPECT_EQ(host.ask("Не найден файл источник \r/tmp/x.docx", pipeline::MessageIcon::Stop,
+                       pipeline::MessageButtons::Ok),
+              pipeline::Answer::Ok);
     EXPECT_EQ(err.str(), "Не найден файл источник \n/tmp/x.docx\n");
 }
 
@@ -155,8 +155,8 @@ TEST(TerminalHost, ProgressLineOnlyWhenAsked) {
     std::ostringstream quiet, shown;
     cli::TerminalHost off(options, quiet, false, {});
     cli::TerminalHost on(options, shown, true, {});
-    for (build::RunHost* host :
-         {static_cast<build::RunHost*>(&off), static_cast<build::RunHost*>(&on)}) {
+    for (pipeline::RunHost* host :
+         {static_cast<pipeline::RunHost*>(&off), static_cast<pipeline::RunHost*>(&on)}) {
         host->setStepText("Файл: a.docx");
         host->setFilesText("Обработано 0 из 1 файлов");
     }

@@ -8,6 +8,8 @@
 #include <QWidget>
 #include <functional>
 
+namespace testing_support {
+
 inline void answerNextModal(std::function<void(QWidget*)> look,
                             std::function<void(QWidget*)> answer, QObject* context = nullptr,
                             int attemptsLeft = 200) {
@@ -22,3 +24,5 @@ inline void answerNextModal(std::function<void(QWidget*)> look,
         answer(modal);
     });
 }
+
+}  // namespace testing_support

@@ -9,6 +9,8 @@
 
 #include "platform/FileDialogs.h"
 
+namespace testing_support {
+
 struct DialogRequest {
     bool save = false;
     QString title;
@@ -47,3 +49,5 @@ class ScriptedFileDialogs : public platform::FileDialogs {
     std::deque<QString> m_answers;
     std::vector<DialogRequest> m_requests;
 };
+
+}  // namespace testing_support

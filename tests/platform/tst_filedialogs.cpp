@@ -10,6 +10,8 @@
 #include "platform/FileDialogs.h"
 #include "platform/ModalAnswer.h"
 
+using namespace testing_support;
+
 namespace {
 
 bool touch(const QString& path) {

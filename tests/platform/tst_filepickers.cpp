@@ -5,6 +5,8 @@
 #include "platform/FilePickers.h"
 #include "platform/ScriptedFileDialogs.h"
 
+using namespace testing_support;
+
 using platform::SettingsStore;
 namespace keys = platform::settings_keys;
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace cfbfixture {
+namespace testing_support {
 
 constexpr uint32_t kPage = 512;  // Word keeps property pages at multiples of this
 constexpr uint32_t kEndOfChain = 0xFFFFFFFE;
@@ -479,4 +479,4 @@ struct Word6Doc {
     }
 };
 
-}  // namespace cfbfixture
+}  // namespace testing_support

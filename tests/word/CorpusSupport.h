@@ -27,7 +27,7 @@
 #include "word/Utf.h"
 #include "word/Story.h"
 
-namespace wordtest {
+namespace testing_support {
 
 inline std::filesystem::path corpusRoot() {
     return std::filesystem::path(WORDSIEVE_SOURCE_DIR) / ".." / "shared" / "corpus";
@@ -182,4 +182,4 @@ inline LineComparison compareLines(const std::set<std::string>& ours,
     return result;
 }
 
-}  // namespace wordtest
+}  // namespace testing_support

@@ -11,7 +11,8 @@
 #include "word/Utf.h"
 #include "word/formats/ReadResult.h"
 
-namespace word::test {
+namespace testing_support {
+using namespace ::word;
 
 inline std::string utf8(std::u16string_view text) { return toUtf8(text); }
 
@@ -85,4 +86,4 @@ inline const char* failureName(ReadFailure f) {
     return "?";
 }
 
-}  // namespace word::test
+}  // namespace testing_support

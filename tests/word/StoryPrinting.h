@@ -7,7 +7,7 @@
 
 #include "CorpusSupport.h"
 
-namespace wordtest {
+namespace testing_support {
 
 inline std::string visible(std::u16string_view text) {
     std::string out;
@@ -25,4 +25,4 @@ inline std::string visible(std::u16string_view text) {
     return out;
 }
 
-}  // namespace wordtest
+}  // namespace testing_support

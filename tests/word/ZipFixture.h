@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace wordtest {
+namespace testing_support {
 
 struct ZipEntry {
     std::string name;
@@ -114,4 +114,4 @@ inline std::string makeOdt(std::string_view text) {
     return makeZip({{"mimetype", std::string(kOdtMimeType)}, {"content.xml", odtContentXml(text)}});
 }
 
-}  // namespace wordtest
+}  // namespace testing_support

@@ -1,0 +1,147 @@
+#include "pipeline/ExceptionList.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "pipeline/FileSystem.h"
+#include "pipeline/TextRules.h"
+
+namespace pipeline {
+namespace {
+
+constexpr std::u16string_view kLineEnd = u"\r\n";
+
+bool hasNonAscii(std::string_view bytes) {
+    for (char b : bytes) {
+        if (static_cast<unsigned char>(b) >= 0x80) return true;
+    }
+    return false;
+}
+
+std::u16string withCrLfLineEnds(std::u16string text) {
+    size_t loneFeeds = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\n' && (i == 0 || text[i - 1] != u'\r')) ++loneFeeds;
+    }
+    if (loneFeeds == 0) return text;
+    std::u16string out;
+    out.reserve(text.size() + loneFeeds);
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\n' && (i == 0 || text[i - 1] != u'\r')) out.push_back(u'\r');
+        out.push_back(text[i]);
+    }
+    return out;
+}
+
+bool isEmptyOrSpaces(std::u16string_view text) {
+    return text.find_first_not_of(u' ') == std::u16string_view::npos;
+}
+
+bool askGoOn(RunHost& host, std::string_view firstSentence) {
+    std::string text(firstSentence);
+    text += "\r\rПродолжить без учета исключений?";
+    return host.ask(text, MessageIcon::Warning, MessageButtons::YesNo) == Answer::Yes;
+}
+
+}  // namespace
+
+ExceptionList::ExceptionList(std::u16string text) : m_text(std::move(text)) {
+    if (m_text.size() > std::numeric_limits<uint32_t>::max()) return;
+    size_t start = m_text.find(kLineEnd);
+    while (start != std::u16string::npos) {
+        const size_t lineStart = start + kLineEnd.size();
+        const size_t next = m_text.find(kLineEnd, lineStart);
+        if (next == std::u16string::npos) break;
+        m_lines.push_back(
+            {static_cast<uint32_t>(lineStart), static_cast<uint32_t>(next - lineStart)});
+        start = next;
+    }
+    std::sort(m_lines.begin(), m_lines.end(),
+              [this](Line a, Line b) { return lineText(a) < lineText(b); });
+}
+
+bool ExceptionList::contains(std::u16string_view item) const {
+    if (m_text.empty()) return false;
+    if (!m_lines.empty() && item.find(kLineEnd) == std::u16string_view::npos) {
+        const auto found = std::lower_bound(
+            m_lines.begin(), m_lines.end(), item,
+            [this](Line line, std::u16string_view wanted) { return lineText(line) < wanted; });
+        return found != m_lines.end() && lineText(*found) == item;
+    }
+    // An item that itself holds a line end can only match several lines in a row.
+    std::u16string needle(kLineEnd);
+    needle.append(item);
+    needle.append(kLineEnd);
+    return m_text.find(needle) != std::u16string::npos;
+}
+
+std::u16string decodeExceptionsFile(std::string_view bytes) {
+    constexpr std::string_view kBom = "\xEF\xBB\xBF";
+    std::u16string text;
+    if (bytes.substr(0, kBom.size()) == kBom) {
+        text = toUtf16(bytes.substr(kBom.size()));
+    } else if (hasNonAscii(bytes)) {
+        std::optional<std::u16string> utf8 = strictUtf16(bytes);
+        text = utf8 ? std::move(*utf8) : decodeCp1251(bytes);
+    } else {
+        text = decodeCp1251(bytes);
+    }
+    return withCrLfLineEnds(std::move(text));
+}
+
+SectionCut cutSection(std::u16string_view text, BuildMode mode) {
+    const ModeTexts& texts = modeTexts(mode);
+    const std::u16string header = toUtf16(texts.header);
+    const size_t p = text.find(header);
+    if (p == std::u16string_view::npos) return {SectionProblem::MissingHeader, {}};
+    const size_t bodyStart = p + header.size();
+    if (texts.endingHeader.empty()) {
+        std::u16string body(text.substr(bodyStart));
+        body.append(kLineEnd);
+        return {SectionProblem::None, std::move(body)};
+    }
+    const size_t q = text.find(toUtf16(texts.endingHeader), p);
+    if (q == std::u16string_view::npos) return {SectionProblem::MissingEnd, {}};
+    const size_t length = q > bodyStart ? q - bodyStart : 0;
+    return {SectionProblem::None, std::u16string(text.substr(bodyStart, length))};
+}
+
+std::optional<ExceptionList> LoadExceptionList(RunHost& host, const std::string& path,
+                                               BuildMode mode) {
+    if (path.empty()) {
+        if (!askGoOn(host, "Не задан файл исключений.")) return std::nullopt;
+        return ExceptionList();
+    }
+    std::optional<std::string> bytes;
+    if (isExistingFile(path)) bytes = readWholeFile(path, kMaxExceptionsFileBytes);
+    if (!bytes) {
+        if (!askGoOn(host, "Не найден файл исключений.")) return std::nullopt;
+        return ExceptionList();
+    }
+    const std::u16string text = decodeExceptionsFile(*bytes);
+    bytes.reset();  // a large file need not be held three times over
+    if (isEmptyOrSpaces(text) && !askGoOn(host, "Файл исключений пуст.")) return std::nullopt;
+
+    const ModeTexts& texts = modeTexts(mode);
+    SectionCut cut = cutSection(text, mode);
+    switch (cut.problem) {
+        case SectionProblem::None:
+            return ExceptionList(std::move(cut.body));
+        case SectionProblem::MissingHeader: {
+            const std::string sentence =
+                "В файле исключений не найдена секция " + std::string(texts.header) + ".";
+            if (!askGoOn(host, sentence)) return std::nullopt;
+            return ExceptionList();
+        }
+        case SectionProblem::MissingEnd: {
+            const std::string sentence = "В файле исключений не найден конец для секции " +
+                                         std::string(texts.header) + " (" +
+                                         std::string(texts.endingHeader) + ").";
+            if (!askGoOn(host, sentence)) return std::nullopt;
+            return ExceptionList();
+        }
+    }
+    return ExceptionList();
+}
+
+}  // namespace pipeline

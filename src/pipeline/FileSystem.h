@@ -1,0 +1,25 @@
+#pragma once
+// The few file-system questions a run asks. Paths are UTF-8 byte strings as the user gave them.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace pipeline {
+
+// True when `path` names a regular file (symbolic links followed) whose name does not start
+// with "." (a hidden file). Folders, devices and missing paths give false.
+bool isExistingFile(const std::string& path);
+
+// The length in bytes of the file, learnt by opening it for reading; nullopt when it cannot be
+// opened or is not a regular file.
+std::optional<int64_t> openedFileLength(const std::string& path);
+
+// The whole file; nullopt when it cannot be opened or read, or is larger than maxBytes.
+std::optional<std::string> readWholeFile(const std::string& path, size_t maxBytes);
+
+// The file name after the last "/".
+std::string_view fileNameOf(std::string_view path);
+
+}  // namespace pipeline

@@ -1,0 +1,67 @@
+#include "pipeline/ProcessItem.h"
+
+#include "pipeline/TextRules.h"
+
+namespace pipeline {
+namespace {
+
+bool isDigitCode(uint8_t code) { return code >= 48 && code <= 57; }
+
+bool passesWordRules(std::u16string_view text) {
+    if (text.size() < 2) return false;
+    const uint8_t first = firstCharCode(text);
+    return first >= 48 && !(first >= 58 && first <= 64);
+}
+
+}  // namespace
+
+bool IsInTable(const word::ItemCursor& item) {
+    const std::optional<int32_t> count = item.tableCount();
+    return !count || *count > 0;
+}
+
+std::optional<std::u16string_view> normalisedItemText(std::u16string_view raw,
+                                                      ItemPipeline& pipeline) {
+    const RunOptions& options = pipeline.options;
+    std::u16string_view text = raw;
+    if (options.mode == BuildMode::Paragraphs) {
+        if (text.empty()) return std::nullopt;
+        text.remove_suffix(1);  // the paragraph mark (or the 7 of a cell mark)
+    }
+    text = trimSpaces(text);
+
+    if (options.mode == BuildMode::Words) {
+        if (options.chkReg) {
+            pipeline.buffer.assign(text);
+            lowerCaseInPlace(pipeline.buffer);
+            text = pipeline.buffer;
+        }
+        if (!passesWordRules(text)) return std::nullopt;
+    } else {
+        if (text.size() < 4) return std::nullopt;
+        text = stripControls(text);
+    }
+    // A text of control characters only has nothing left to keep.
+    if (text.empty()) return std::nullopt;
+
+    if (options.chkNum && isDigitCode(firstCharCode(text)) && isDigitCode(lastCharCode(text))) {
+        return std::nullopt;
+    }
+    if (!options.chkExc && pipeline.exceptions.contains(text)) return std::nullopt;
+    return text;
+}
+
+void ProcessItem(const word::ItemCursor& item, ItemPipeline& pipeline) {
+    if (pipeline.options.chkTbl && IsInTable(item)) return;
+    const std::optional<std::u16string_view> raw = item.text();
+    if (!raw) return;
+    const std::optional<std::u16string_view> text = normalisedItemText(*raw, pipeline);
+    if (!text) return;
+    if (pipeline.options.mode == BuildMode::Words) {
+        pipeline.store.AddWord(*text);
+    } else {
+        pipeline.store.AddText(*text, pipeline.options.chkReg);
+    }
+}
+
+}  // namespace pipeline

@@ -1,0 +1,38 @@
+#pragma once
+// The item pipeline: what happens to each word, sentence or paragraph a run walks. An item is
+// dropped (skipped in tables, too short, a number, an exception) or handed to the store once.
+//
+// Nothing here allocates per item except the store's own insert of a new text: texts are
+// worked on as views into the cursor's text, and lower-casing reuses the run's one buffer.
+
+#include <string>
+
+#include "pipeline/RunOptions.h"
+#include "pipeline/DictionaryStore.h"
+#include "pipeline/ExceptionList.h"
+#include "word/Contract.h"
+
+namespace pipeline {
+
+// What every item of one run shares.
+struct ItemPipeline {
+    RunOptions options;
+    const ExceptionList& exceptions;
+    DictionaryStore& store;
+    std::u16string buffer = {};  // working text, reused from item to item
+};
+
+// True when the item lies in a table, and also when the engine cannot tell: an item whose
+// table test fails is dropped like one in a table.
+bool IsInTable(const word::ItemCursor& item);
+
+// The text that goes on to the store for `raw`, the item's text as the engine gives it, or
+// nullopt when the item is dropped by the text rules (length, first character, numbers,
+// exceptions). May point into `raw` or into `pipeline.buffer`.
+std::optional<std::u16string_view> normalisedItemText(std::u16string_view raw,
+                                                      ItemPipeline& pipeline);
+
+// The whole pipeline for the cursor's current item: tables, text, rules, store.
+void ProcessItem(const word::ItemCursor& item, ItemPipeline& pipeline);
+
+}  // namespace pipeline

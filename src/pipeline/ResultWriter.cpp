@@ -1,0 +1,91 @@
+#include "pipeline/ResultWriter.h"
+
+namespace pipeline {
+namespace {
+
+constexpr std::u16string_view kLineEnd = u"\r\n";
+
+std::u16string drainIntoBody(RunHost& host, DictionaryStore& store) {
+    const int32_t n = store.ItemCount();
+    std::u16string body;
+    body.reserve(store.totalLength() + (store.size() + 1) * kLineEnd.size());
+    body.append(kLineEnd);
+    // A wider counter: with n at its largest, l must still be able to pass it.
+    for (int64_t l = 1; l <= n; ++l) {
+        body.append(store.FirstItem());
+        body.append(kLineEnd);
+        store.RemoveFirst();
+        host.showProgress(n, static_cast<int32_t>(l));
+    }
+    return body;
+}
+
+// Hands the document to the user; false when it could not be written at all.
+bool showResult(RunHost& host, word::ResultDocument& document) {
+    std::string shownPath;
+    const word::Status shown = document.show(&shownPath);
+    if (shown) return true;
+    if (!shownPath.empty()) {
+        host.ask("Не удалось открыть файл результата. Он сохранён здесь:\r" + shownPath,
+                 MessageIcon::Information, MessageButtons::Ok);
+        return true;
+    }
+    host.ask("Не удалось показать результат\r" + shown.error, MessageIcon::Stop,
+             MessageButtons::Ok);
+    return false;
+}
+
+}  // namespace
+
+std::unique_ptr<word::ResultDocument> WriteResultDocument(word::Application& application,
+                                                          RunHost& host, DictionaryStore& store,
+                                                          std::u16string& summary, SummaryEnd end) {
+    end.itemCount = store.ItemCount();
+    host.setStepText("Запись словаря в файл результата...");
+    CompleteSummary(summary, end);
+    std::unique_ptr<word::ResultDocument> document = application.addResultDocument();
+    const std::u16string body = drainIntoBody(host, store);
+    if (document) document->setText(body);
+    host.showProgress(end.itemCount > 0 ? static_cast<int32_t>(end.itemCount) : 0, -1);
+    if (modeTexts(end.options.mode).sorted) {
+        host.setStepText("Сортировка словаря...");
+        if (document) document->sortParagraphs();
+    }
+    if (document) {
+        document->addTableAtStart();
+        document->insertSummary(summary);
+    }
+    return document;
+}
+
+ResultFate SaveOrShowResult(RunHost& host, word::Application& application,
+                            const std::string& resultPath,
+                            std::unique_ptr<word::ResultDocument> document) {
+    if (resultPath.empty()) {
+        if (!document) {
+            application.quit();
+            return ResultFate::NoDocument;
+        }
+        return showResult(host, *document) ? ResultFate::Shown : ResultFate::NotWritten;
+    }
+
+    ResultFate fate = ResultFate::NoDocument;
+    host.setStepText("Сохранение файла словаря...");
+    if (document) {
+        const word::Status saved = document->saveAs(resultPath);
+        if (saved) {
+            fate = ResultFate::Saved;
+            document->close();
+        } else {
+            host.ask("Не удалось сохранить файл результата\r" + resultPath + "\r" + saved.error,
+                     MessageIcon::Stop, MessageButtons::Ok);
+            showResult(host, *document);
+            fate = ResultFate::NotWritten;
+        }
+    }
+    host.setStepText("Закрытие Word...");
+    application.quit();
+    return fate;
+}
+
+}  // namespace pipeline

@@ -1,0 +1,35 @@
+#pragma once
+// The output side of a run: the store drained into a new result document that begins with the
+// summary, then the document saved under the result path or shown to the user.
+//
+// Engine failures while writing are passed over (the next step still runs). A failed save is
+// reported and the result shown instead, so nothing is lost; a failed show is reported too.
+
+#include <memory>
+#include <string>
+
+#include "pipeline/DictionaryStore.h"
+#include "pipeline/RunHost.h"
+#include "pipeline/RunSummary.h"
+#include "word/Contract.h"
+
+namespace pipeline {
+
+// Completes `summary` with `end` (its itemCount is taken from the store here), drains the store
+// into the body CR LF item CR LF ... item CR LF, and makes the document: text, sort (when the
+// mode sorts), one-cell table, summary. Null when the engine gave no document; the store is
+// drained all the same.
+std::unique_ptr<word::ResultDocument> WriteResultDocument(word::Application& application,
+                                                          RunHost& host, DictionaryStore& store,
+                                                          std::u16string& summary, SummaryEnd end);
+
+enum class ResultFate { Saved, Shown, NotWritten, NoDocument };
+
+// With a result path: saves and closes the document (on failure reports it and shows it
+// instead), then quits the engine. Without one: shows the document, or quits the engine when
+// there is none. Says what became of the result.
+ResultFate SaveOrShowResult(RunHost& host, word::Application& application,
+                            const std::string& resultPath,
+                            std::unique_ptr<word::ResultDocument> document);
+
+}  // namespace pipeline

@@ -1,0 +1,264 @@
+#include "pipeline/RunBuild.h"
+
+#include <new>
+
+#include "pipeline/DictionaryStore.h"
+#include "pipeline/ExceptionList.h"
+#include "pipeline/FileSystem.h"
+#include "pipeline/ProcessItem.h"
+#include "pipeline/ProgressDisplay.h"
+#include "pipeline/ResultWriter.h"
+#include "pipeline/RunSummary.h"
+#include "pipeline/TextRules.h"
+
+namespace pipeline {
+namespace {
+
+void showError(RunHost& host, const std::string& text) {
+    host.ask(text, MessageIcon::Stop, MessageButtons::Ok);
+}
+
+// What every end of a run leaves behind: both flags clear, the step label at rest, the inputs
+// enabled.
+void endingSteps(RunHost& host) {
+    host.setStopRequested(false);
+    host.setRunning(false);
+    host.setStepText("Файл:");
+    host.setControlsEnabled(true);
+}
+
+// The sources in box order; nullopt, after telling the user why, when the run cannot go on.
+std::optional<std::vector<std::string>> checkedSources(RunHost& host) {
+    std::vector<std::string> sources;
+    for (std::string& box : host.sourceBoxes()) {
+        if (box.empty()) continue;
+        if (!isExistingFile(box)) {
+            showError(host, "Не найден файл источник \r" + box);
+            return std::nullopt;
+        }
+        sources.push_back(std::move(box));
+    }
+    if (sources.empty()) {
+        showError(host, "Нужно задать хоть один файл источник.");
+        return std::nullopt;
+    }
+    return sources;
+}
+
+// One run from the lock to the ending steps. Its members are the working values of the run;
+// everything is dropped with it.
+class Run {
+  public:
+    Run(RunHost& host, RunOptions options, std::string exceptionsPath, ExceptionList exceptions,
+        std::vector<std::string> sources, std::string resultPath)
+        : m_host(host),
+          m_options(options),
+          m_exceptionsPath(std::move(exceptionsPath)),
+          m_exceptions(std::move(exceptions)),
+          m_sources(std::move(sources)),
+          m_resultPath(std::move(resultPath)),
+          m_locale(host.localeFormat()),
+          m_pipeline{options, m_exceptions, m_store} {}
+
+    RunOutcome execute(const StartApplication& startWord);
+
+  private:
+    enum class Walk { Finished, StopYes, StopNo };
+
+    Walk walkSources();
+    Walk walkDocument(const std::string& path);
+    Walk perItemTail(const word::ItemCursor& item);
+    bool askStop();
+    void closeDocument();
+    RunOutcome stopWithNo();
+    RunOutcome writeAndFinish();
+
+    RunHost& m_host;
+    const RunOptions m_options;
+    const std::string m_exceptionsPath;
+    const ExceptionList m_exceptions;
+    const std::vector<std::string> m_sources;
+    const std::string m_resultPath;
+    const LocaleFormat m_locale;
+
+    DictionaryStore m_store;
+    ItemPipeline m_pipeline;
+    std::unique_ptr<word::Application> m_application;
+    std::unique_ptr<word::Document> m_document;
+    std::optional<ProgressDisplay> m_display;
+    std::chrono::system_clock::time_point m_started;
+    int64_t m_startSeconds = 0;
+    int32_t m_documentEnd = 0;
+    int64_t m_itemsRead = 0;
+    std::u16string m_summary;
+};
+
+RunOutcome Run::execute(const StartApplication& startWord) {
+    m_host.setControlsEnabled(false);
+    m_host.setRunning(true);
+
+    m_started = m_host.now();
+    m_startSeconds = wholeSeconds(m_started);
+    m_display.emplace(m_host, m_startSeconds);
+
+    m_host.setStepText("Подключение к Word");
+    if (startWord) m_application = startWord();
+    if (!m_application) {
+        showError(m_host, "Не удалось запустить обработку документов.");
+        endingSteps(m_host);
+        return RunOutcome::EngineFailed;
+    }
+    m_display->ShowFilesDone(0, static_cast<int64_t>(m_sources.size()));
+
+    // From here on a failing engine call is passed over and the run goes on.
+    m_summary = u"Источники:\r\n";
+    if (walkSources() == Walk::StopNo) return stopWithNo();
+    return writeAndFinish();
+}
+
+Run::Walk Run::walkSources() {
+    const int64_t total = static_cast<int64_t>(m_sources.size());
+    for (int64_t j = 1; j <= total; ++j) {
+        const Walk walk = walkDocument(m_sources[static_cast<size_t>(j - 1)]);
+        if (walk != Walk::Finished) return walk;
+        m_display->ShowFilesDone(j, total);
+    }
+    return Walk::Finished;
+}
+
+Run::Walk Run::walkDocument(const std::string& path) {
+    m_host.setStepText("Открытие файла ...");
+    m_document = m_application->open(path);
+    if (!m_document) {
+        showError(m_host, "Ошибка при открытии \r" + path);
+        return Walk::Finished;
+    }
+    AppendSourceLine(m_summary, path, *m_document, m_locale);
+
+    // An end that cannot be read leaves the bar alone for this document (an end of 0 never
+    // moves it).
+    m_documentEnd = m_document->contentEnd().value_or(0);
+    if (const std::optional<std::u16string> name = m_document->name()) {
+        m_host.setStepText("Файл: " + toUtf8(*name));
+    }
+
+    const ModeTexts& texts = modeTexts(m_options.mode);
+    std::unique_ptr<word::ItemCursor> items = m_document->items(texts.unit);
+    m_host.setTypeText(texts.typeWord);
+
+    m_itemsRead = 0;
+    while (items && items->next()) {
+        ++m_itemsRead;
+        ProcessItem(*items, m_pipeline);
+        const Walk tail = perItemTail(*items);
+        if (tail != Walk::Finished) return tail;
+    }
+    m_display->ShowCounters(m_itemsRead, m_store.ItemCount());
+    items.reset();
+    closeDocument();
+    m_host.showProgress(m_documentEnd, -1);
+    return Walk::Finished;
+}
+
+Run::Walk Run::perItemTail(const word::ItemCursor& item) {
+    if (m_host.stopRequested()) return askStop() ? Walk::StopYes : Walk::StopNo;
+    if (const std::optional<int32_t> end = item.end()) m_host.showProgress(m_documentEnd, *end);
+    if (m_itemsRead % 10 == 0) m_display->ShowCounters(m_itemsRead, m_store.ItemCount());
+    m_display->ShowElapsed();
+    return Walk::Finished;
+}
+
+// True when the user wants the partial result. Saving asks the bare question.
+bool Run::askStop() {
+    const char* question = m_resultPath.empty()
+                               ? "Обработка остановлена.\rПоказать частичный результат?"
+                               : "Записать частичный результат?";
+    return m_host.ask(question, MessageIcon::Question, MessageButtons::YesNo) == Answer::Yes;
+}
+
+void Run::closeDocument() {
+    if (!m_document) return;
+    m_document->close();
+    m_document.reset();
+}
+
+RunOutcome Run::stopWithNo() {
+    m_host.setStopRequested(false);
+    m_host.setRunning(false);
+    closeDocument();
+    m_host.setStepText("Закрытие Word...");
+    m_application->quit();
+    m_application.reset();
+    m_display->ResetDisplay();
+    m_host.setControlsEnabled(true);
+    m_host.processEvents();
+    return RunOutcome::Stopped;
+}
+
+RunOutcome Run::writeAndFinish() {
+    closeDocument();  // still open only after a stop answered Yes
+    std::unique_ptr<word::ResultDocument> result;
+    const bool empty = m_store.ItemCount() == 0;
+    if (empty) {
+        m_host.ask("Словарь не создан.", MessageIcon::Information, MessageButtons::Ok);
+    } else {
+        SummaryEnd end{m_exceptionsPath, m_options, m_started, m_startSeconds,
+                       m_host.now(),     0,         m_locale};
+        result = WriteResultDocument(*m_application, m_host, m_store, m_summary, std::move(end));
+    }
+    m_host.showProgress(m_documentEnd, -1);
+    const ResultFate fate =
+        SaveOrShowResult(m_host, *m_application, m_resultPath, std::move(result));
+    m_application.reset();
+    endingSteps(m_host);
+    if (empty) return RunOutcome::NoDictionary;
+    switch (fate) {
+        case ResultFate::Saved:
+        case ResultFate::Shown:
+            return RunOutcome::Done;
+        case ResultFate::NotWritten:
+        case ResultFate::NoDocument:
+            break;
+    }
+    return RunOutcome::ResultNotWritten;
+}
+
+RunOutcome runFromChecks(RunHost& host, const StartApplication& startWord) {
+    host.setStopRequested(false);
+    std::optional<std::vector<std::string>> sources = checkedSources(host);
+    if (!sources) return RunOutcome::MissingSource;
+
+    const RunOptions options = host.options();
+    const std::string exceptionsPath = host.exceptionsPath();
+    std::optional<ExceptionList> exceptions = LoadExceptionList(host, exceptionsPath, options.mode);
+    if (!exceptions) {
+        // A run refused for want of an exceptions file ends the way an ended run does, though
+        // nothing was locked; the other refusals leave the window untouched.
+        if (exceptionsPath.empty()) endingSteps(host);
+        return RunOutcome::Stopped;
+    }
+
+    std::optional<std::string> resultPath = host.pickResultFile();
+    if (!resultPath) return RunOutcome::Stopped;
+    if (!options.chkNoResult) resultPath->clear();
+
+    Run run(host, options, exceptionsPath, std::move(*exceptions), std::move(*sources),
+            std::move(*resultPath));
+    return run.execute(startWord);
+}
+
+}  // namespace
+
+RunOutcome RunBuild(RunHost& host, const StartApplication& startWord) {
+    try {
+        return runFromChecks(host, startWord);
+    } catch (const std::bad_alloc&) {
+        // A document or a dictionary too large for the memory. The run's working values are
+        // gone with the unwinding, so there is room again to tell the user and return to idle.
+        showError(host, "Недостаточно памяти для обработки документов.");
+        endingSteps(host);
+        return RunOutcome::OutOfMemory;
+    }
+}
+
+}  // namespace pipeline

@@ -1,0 +1,79 @@
+#include "word/segment/Segmenter.h"
+
+#include <unicode/uchar.h>
+#include <unicode/utf16.h>
+
+#include <new>
+
+#include "word/segment/SentenceCursor.h"
+#include "word/segment/StoryCursor.h"
+#include "word/segment/WordCursor.h"
+
+namespace word {
+namespace {
+
+// One item per paragraph, row-mark paragraphs included, each with its mark.
+class ParagraphCursor final : public StoryCursor {
+  public:
+    using StoryCursor::StoryCursor;
+
+    bool next() override {
+        ParagraphSpan span;
+        if (!nextParagraph(span)) {
+            clearItem();
+            return false;
+        }
+        setItem(span.begin, span.end, span.tableDepth);
+        return true;
+    }
+};
+
+template <typename Cursor>
+std::unique_ptr<ItemCursor> makeIcuCursor(const Story& story) {
+    auto cursor = std::make_unique<Cursor>(story);
+    if (!cursor->ready()) return nullptr;
+    return cursor;
+}
+
+// Control characters (the engine's marks among them) and white space, the non-breaking
+// space included, are not counted.
+bool isCountedCharacter(char32_t c) {
+    if (c < 0x80) return c > 0x20 && c != 0x7F;
+    if (c >= 0x400 && c <= 0x4FF) return true;  // Cyrillic, the bulk of the text
+    const auto cp = static_cast<UChar32>(c);
+    return u_charType(cp) != U_CONTROL_CHAR && !u_isUWhiteSpace(cp);
+}
+
+}  // namespace
+
+std::unique_ptr<ItemCursor> makeItemCursor(const Story& story, Unit unit) {
+    try {
+        switch (unit) {
+            case Unit::Paragraphs:
+                return std::make_unique<ParagraphCursor>(story);
+            case Unit::Sentences:
+                return makeIcuCursor<SentenceCursor>(story);
+            case Unit::Words:
+                return makeIcuCursor<WordCursor>(story);
+        }
+    } catch (const std::bad_alloc&) {
+        // Out of memory for the ICU iterator: the cursor cannot be had.
+    }
+    return nullptr;
+}
+
+// A surrogate pair is one character; a lone surrogate counts as one too.
+int64_t countCharacters(const Story& story) {
+    const char16_t* text = story.text.data();
+    const size_t size = story.text.size();
+    int64_t count = 0;
+    size_t i = 0;
+    while (i < size) {
+        UChar32 c = 0;
+        U16_NEXT(text, i, size, c);
+        if (isCountedCharacter(static_cast<char32_t>(c))) ++count;
+    }
+    return count;
+}
+
+}  // namespace word

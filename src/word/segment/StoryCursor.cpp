@@ -1,0 +1,58 @@
+#include "word/segment/StoryCursor.h"
+
+#include <algorithm>
+
+namespace word {
+
+std::optional<std::u16string_view> StoryCursor::text() const {
+    if (!m_hasItem) return std::nullopt;
+    return std::u16string_view(m_story.text).substr(m_itemBegin, m_itemEnd - m_itemBegin);
+}
+
+std::optional<int32_t> StoryCursor::end() const {
+    if (!m_hasItem) return std::nullopt;
+    return m_itemEndPosition;
+}
+
+std::optional<int32_t> StoryCursor::tableCount() const {
+    if (!m_hasItem) return std::nullopt;
+    return m_itemDepth;
+}
+
+static uint32_t markLength(std::u16string_view text, uint32_t begin, uint32_t end) {
+    if (end - begin >= 2 && text[end - 2] == u'\r' && text[end - 1] == u'\a') return 2;
+    if (end > begin && text[end - 1] == u'\r') return 1;
+    return 0;
+}
+
+bool StoryCursor::nextParagraph(ParagraphSpan& span) {
+    if (m_nextParagraph >= m_story.paragraphs.size()) return false;
+    const StoryParagraph& p = m_story.paragraphs[m_nextParagraph++];
+    const auto size = static_cast<uint32_t>(m_story.text.size());
+    span.begin = std::min(p.begin, size);
+    span.end = std::clamp(p.end, span.begin, size);
+    span.bodyEnd = span.end - markLength(m_story.text, span.begin, span.end);
+    span.tableDepth = p.tableDepth;
+    return true;
+}
+
+void StoryCursor::setItem(uint32_t begin, uint32_t end, uint16_t tableDepth) {
+    const auto& marks = m_story.cellMarkOffsets;
+    if (end < m_itemEnd) {
+        // Items only move forward in a well-formed Story; start the count again otherwise.
+        m_cellMarksPassed =
+            static_cast<size_t>(std::lower_bound(marks.begin(), marks.end(), end) - marks.begin());
+    }
+    while (m_cellMarksPassed < marks.size() && marks[m_cellMarksPassed] < end) {
+        ++m_cellMarksPassed;
+    }
+    m_hasItem = true;
+    m_itemBegin = begin;
+    m_itemEnd = end;
+    // Never below zero, even when a malformed Story lists the same cell mark twice.
+    const int64_t position = int64_t{end} - static_cast<int64_t>(m_cellMarksPassed);
+    m_itemEndPosition = static_cast<int32_t>(std::max<int64_t>(position, 0));
+    m_itemDepth = tableDepth;
+}
+
+}  // namespace word

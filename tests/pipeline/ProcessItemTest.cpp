@@ -1,0 +1,147 @@
+// The item pipeline over a table of raw item texts: what reaches the store, in which form.
+
+#include <gtest/gtest.h>
+
+#include "FakeEngine.h"
+#include "pipeline/ProcessItem.h"
+
+using pipeline::BuildMode;
+using testing_support::FakeCursor;
+using testing_support::FakeItem;
+
+namespace {
+
+struct ItemCase {
+    const char* name;
+    BuildMode mode;
+    std::u16string raw;
+    std::optional<std::u16string> stored;  // nullopt: dropped
+    bool chkReg = false;
+    bool chkNum = false;
+    bool chkTbl = false;
+    bool chkExc = false;
+    std::u16string exceptions = {};  // the list text, CR LF separated
+    int32_t tables = 0;
+    bool tablesFail = false;
+};
+
+void PrintTo(const ItemCase& c, std::ostream* os) { *os << c.name; }
+
+const std::u16string kList = u"\r\nМосква\r\nЭто пример.\r\nСодержание\r\n";
+
+std::vector<ItemCase> itemCases() {
+    const auto W = BuildMode::Words;
+    const auto S = BuildMode::Sentences;
+    const auto P = BuildMode::Paragraphs;
+    std::vector<ItemCase> cases = {
+        {"WordTooShort", W, u"и ", std::nullopt},
+        {"WordOfTwo", W, u"на ", u"на"},
+        {"WordTrimmedOfSpacesOnly", W, u"  дом  ", u"дом"},
+        {"WordKeepsTab", W, u"\tдом ", std::nullopt},  // tab (9) first: below 48
+        {"WordOpeningParenthesis", W, u"(дом", std::nullopt},
+        {"WordGuillemet", W, u"«дом", u"«дом"},
+        {"WordColon", W, u":дом", std::nullopt},
+        {"WordQuestionMark", W, u"?!", std::nullopt},
+        {"WordCommercialAt", W, u"@дом", std::nullopt},
+        {"WordBracket", W, u"[дом", u"[дом"},
+        {"WordUnderscore", W, u"_дом", u"_дом"},
+        {"WordTilde", W, u"~дом", u"~дом"},
+        {"WordAccentedLatinTakesBaseLetter", W, u"éa", u"éa"},
+        {"WordLowerCasedWithReg", W, u"МОСКВА ", u"москва", true},
+        {"WordYoLowerCased", W, u"ЁЖ", u"ёж", true},
+        {"WordKeepsCaseWithoutReg", W, u"Москва", u"Москва"},
+        {"NumberDropped", W, u"1990 ", std::nullopt, false, true},
+        {"NumberWithLetterInsideDropped", W, u"2x2", std::nullopt, false, true},
+        {"NumberWithSuffixKept", W, u"1990-х", u"1990-х", false, true},
+        {"LetterThenDigitKept", W, u"x86", u"x86", false, true},
+        {"NumberKeptWithoutNumRule", W, u"1990", u"1990"},
+        {"ExceptionMatchesLowerCasedWord", W, u"Москва", std::nullopt, true, false, false, false,
+         u"\r\nмосква\r\n"},
+        {"ExceptionInOtherCaseNeverMatches", W, u"Москва", u"москва", true, false, false, false,
+         kList},
+        {"ExceptionMatchesWithoutReg", W, u"Москва ", std::nullopt, false, false, false, false,
+         kList},
+        {"ExceptionsOffWithExc", W, u"Москва ", u"Москва", false, false, false, true, kList},
+        {"ExceptionNeedsWholeLine", W, u"Моск", u"Моск", false, false, false, false, kList},
+        {"InTableDroppedWithTbl", W, u"дом", std::nullopt, false, false, true, false, {}, 1},
+        {"NestedTableDroppedWithTbl", W, u"дом", std::nullopt, false, false, true, false, {}, 2},
+        {"InTableKeptWithoutTbl", W, u"дом", u"дом", false, false, false, false, {}, 1},
+        {"FailedTableTestDrops", W, u"дом", std::nullopt, false, false, true, false, {}, 0, true},
+        {"SentenceOfThreeDropped", S, u"Да.", std::nullopt},
+        {"SentenceOfFourKept", S, u"Нет.", u"Нет."},
+        {"SentenceMarkStripped", S, u"Конец.\r", u"Конец."},
+        {"SentenceKeepsCaseWithReg", S, u"Это пример. ", std::nullopt, true, false, false, false,
+         kList},
+        {"SentenceExceptionIsCaseExact", S, u"это пример. ", u"это пример.", true, false, false,
+         false, kList},
+        {"ParagraphTabStripped", P, u"\tТекст\r", u"Текст"},
+        {"ParagraphLineBreaksCountForLength", P, u"\v\vab\r", u"ab"},
+        {"ParagraphUncoveredSpacesStay", P, u"\v  ab\r", u"  ab"},
+        {"ParagraphCellMark", P, u"Ячейка\r\a", u"Ячейка"},
+        {"ParagraphRowMarkDropped", P, u"\r\a", std::nullopt},
+        {"ParagraphOfControlsOnlyDropped", P, u"\f\f\f\f\r", std::nullopt},
+        {"ParagraphException", P, u"Содержание\r", std::nullopt, false, false, false, false, kList},
+        {"ParagraphEmptyDropped", P, u"", std::nullopt},
+        {"ParagraphSpaceUncoveredAtEndStays", P, u"Текст \v\r", u"Текст "},
+    };
+    return cases;
+}
+
+class ProcessItemCases : public ::testing::TestWithParam<ItemCase> {};
+
+TEST_P(ProcessItemCases, StoresOrDrops) {
+    const ItemCase& c = GetParam();
+    pipeline::RunOptions options;
+    options.mode = c.mode;
+    options.chkReg = c.chkReg;
+    options.chkNum = c.chkNum;
+    options.chkTbl = c.chkTbl;
+    options.chkExc = c.chkExc;
+    const pipeline::ExceptionList exceptions(c.exceptions);
+    pipeline::DictionaryStore store;
+    pipeline::ItemPipeline pipeline{options, exceptions, store};
+
+    const std::vector<FakeItem> items = {{c.raw, 1, c.tables, false, false, c.tablesFail}};
+    FakeCursor cursor(items);
+    ASSERT_TRUE(cursor.next());
+    pipeline::ProcessItem(cursor, pipeline);
+
+    if (c.stored) {
+        ASSERT_EQ(store.ItemCount(), 1);
+        EXPECT_EQ(store.FirstItem(), *c.stored);
+    } else {
+        EXPECT_EQ(store.ItemCount(), 0) << "kept as " << pipeline::toUtf8(store.FirstItem());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Items, ProcessItemCases, ::testing::ValuesIn(itemCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ProcessItem, TextThatCannotBeReadIsDropped) {
+    pipeline::RunOptions options;
+    const pipeline::ExceptionList none;
+    pipeline::DictionaryStore store;
+    pipeline::ItemPipeline pipeline{options, none, store};
+    const std::vector<FakeItem> items = {{u"дом", 1, 0, true}};
+    FakeCursor cursor(items);
+    ASSERT_TRUE(cursor.next());
+    pipeline::ProcessItem(cursor, pipeline);
+    EXPECT_EQ(store.ItemCount(), 0);
+}
+
+TEST(ProcessItem, BufferReuseDoesNotLeakIntoTheStore) {
+    // The lower-cased text lives in the shared buffer; the store must hold its own copy.
+    pipeline::RunOptions options;
+    const pipeline::ExceptionList none;
+    pipeline::DictionaryStore store;
+    pipeline::ItemPipeline pipeline{options, none, store};
+    const std::vector<FakeItem> items = {{u"ДОМ", 1}, {u"КОТЁНОК", 2}, {u"Дом", 3}};
+    FakeCursor cursor(items);
+    while (cursor.next()) pipeline::ProcessItem(cursor, pipeline);
+    ASSERT_EQ(store.ItemCount(), 2);
+    EXPECT_EQ(store.FirstItem(), u"дом");
+    store.RemoveFirst();
+    EXPECT_EQ(store.FirstItem(), u"котёнок");
+}
+
+}  // namespace
