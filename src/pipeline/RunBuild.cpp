@@ -137,10 +137,13 @@ Run::Walk Run::walkSources() {
 // Source `index`, taken from `ahead` when it was read there; then the next source starts
 // being read ahead.
 std::unique_ptr<word::Document> Run::openSource(size_t index, ReadAhead& ahead) {
+    const word::OpenOptions options{m_options.extraParts};
     std::unique_ptr<word::Document> document =
-        ahead ? ahead->take() : m_application->open(m_sources[index]);
+        ahead ? ahead->take() : m_application->open(m_sources[index], options);
     ahead.reset();
-    if (index + 1 < m_sources.size()) ahead = m_application->openAhead(m_sources[index + 1]);
+    if (index + 1 < m_sources.size()) {
+        ahead = m_application->openAhead(m_sources[index + 1], options);
+    }
     return document;
 }
 

@@ -13,8 +13,9 @@
 namespace word {
 namespace {
 
-// Null on any failure; never throws (it also runs as a thread's whole work).
-std::unique_ptr<Document> openDocumentFile(const std::string& path,
+// Null on any failure; never throws (it also runs as a thread's whole work). The options are
+// not read yet: every document is its main text.
+std::unique_ptr<Document> openDocumentFile(const std::string& path, const OpenOptions& /*options*/,
                                            const std::atomic<bool>* abandoned) {
     try {
         std::optional<OfficeConverter> fallback;
@@ -33,7 +34,8 @@ std::unique_ptr<Document> openDocumentFile(const std::string& path,
 
 class ReaderThread final : public PendingDocument {
   public:
-    explicit ReaderThread(std::string path) : m_path(std::move(path)) {}
+    ReaderThread(std::string path, const OpenOptions& options)
+        : m_path(std::move(path)), m_options(options) {}
     ~ReaderThread() override {
         m_abandoned = true;
         if (m_thread.joinable()) m_thread.join();
@@ -43,7 +45,8 @@ class ReaderThread final : public PendingDocument {
 
     // Throws std::system_error when no thread can be started.
     void start() {
-        m_thread = std::thread([this] { m_document = openDocumentFile(m_path, &m_abandoned); });
+        m_thread = std::thread(
+            [this] { m_document = openDocumentFile(m_path, m_options, &m_abandoned); });
     }
 
     std::unique_ptr<Document> take() override {
@@ -53,6 +56,7 @@ class ReaderThread final : public PendingDocument {
 
   private:
     const std::string m_path;
+    const OpenOptions m_options;
     std::atomic<bool> m_abandoned{false};
     std::unique_ptr<Document> m_document;  // written by the thread, read after the join
     std::thread m_thread;
@@ -68,15 +72,17 @@ std::unique_ptr<Application> startApplication(Opener opener) {
     }
 }
 
-std::unique_ptr<Document> EngineApplication::open(const std::string& path) {
+std::unique_ptr<Document> EngineApplication::open(const std::string& path,
+                                                  const OpenOptions& options) {
     if (m_quit) return nullptr;
-    return openDocumentFile(path, nullptr);
+    return openDocumentFile(path, options, nullptr);
 }
 
-std::unique_ptr<PendingDocument> EngineApplication::openAhead(const std::string& path) {
+std::unique_ptr<PendingDocument> EngineApplication::openAhead(const std::string& path,
+                                                              const OpenOptions& options) {
     if (m_quit) return nullptr;
     try {
-        auto reader = std::make_unique<ReaderThread>(path);
+        auto reader = std::make_unique<ReaderThread>(path, options);
         reader->start();
         return reader;
     } catch (const std::system_error&) {

@@ -308,8 +308,8 @@ TEST_F(DocumentFileOnDisk, AbandonedConversionIsCutShort) {
     const std::string input = write("odd.doc", std::string("\x00\x01", 2));
     std::atomic<bool> abandoned{true};
     OfficeConverter converter{fake, std::chrono::seconds(60), &abandoned};
-    const ConvertedDocument converted = convertToDocx(input, converter);
-    EXPECT_FALSE(converted.ok);
+    const Outcome<std::string> converted = convertToDocx(input, converter);
+    EXPECT_FALSE(converted.ok());
     EXPECT_EQ(converted.detail, "abandoned");
     // Given up before it started, the file is not even handed to the suite.
     const ReadResult result = readDocumentFile(input, converter);
@@ -319,9 +319,9 @@ TEST_F(DocumentFileOnDisk, AbandonedConversionIsCutShort) {
 TEST_F(DocumentFileOnDisk, ConvertedDocumentComesBack) {
     const std::string fake = script("good-office", "printf 'converted' > \"$7/odd.docx\"");
     const std::string input = write("odd.wps", std::string("\x00\x01", 2));
-    const ConvertedDocument converted = convertToDocx(input, OfficeConverter{fake});
-    EXPECT_TRUE(converted.ok) << converted.detail;
-    EXPECT_EQ(converted.bytes, "converted");
+    const Outcome<std::string> converted = convertToDocx(input, OfficeConverter{fake});
+    EXPECT_TRUE(converted.ok()) << converted.detail;
+    EXPECT_EQ(converted.value, "converted");
 }
 
 TEST_F(DocumentFileOnDisk, CleanupDoesNotFollowLinksTheSuiteLeft) {
@@ -330,9 +330,9 @@ TEST_F(DocumentFileOnDisk, CleanupDoesNotFollowLinksTheSuiteLeft) {
     const std::string fake = script("sly-office", "ln -s '" + (m_dir / "keep").string() +
                                                       "' \"$(dirname \"$7\")/link\"\nln -s '" +
                                                       kept + "' \"$7/odd.docx\"");
-    const ConvertedDocument converted =
+    const Outcome<std::string> converted =
         convertToDocx(write("odd.wps", std::string("\x00", 1)), OfficeConverter{fake});
-    EXPECT_FALSE(converted.ok);
+    EXPECT_FALSE(converted.ok());
     EXPECT_NE(converted.detail.find("produced no .docx"), std::string::npos) << converted.detail;
     EXPECT_TRUE(fs::exists(kept));
 }

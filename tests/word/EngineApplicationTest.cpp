@@ -125,7 +125,7 @@ TEST(EngineApplication, DocumentReadAheadIsWhatOpenGives) {
     auto app = word::startApplication();
     ASSERT_TRUE(app);
 
-    std::unique_ptr<word::PendingDocument> pending = app->openAhead(path);
+    std::unique_ptr<word::PendingDocument> pending = app->openAhead(path, {});
     ASSERT_TRUE(pending);
     std::unique_ptr<word::Document> ahead = pending->take();
     std::unique_ptr<word::Document> opened = app->open(path);
@@ -136,15 +136,15 @@ TEST(EngineApplication, DocumentReadAheadIsWhatOpenGives) {
     EXPECT_EQ(paragraphsOf(*ahead).size(), 2u);
 
     // A file that cannot be read comes back as null, as from open.
-    pending = app->openAhead(folder.path() + "/нет.docx");
+    pending = app->openAhead(folder.path() + "/нет.docx", {});
     ASSERT_TRUE(pending);
     EXPECT_FALSE(pending->take());
     // Given up untaken: the thread is waited for and everything freed (the sanitizers watch).
-    pending = app->openAhead(path);
+    pending = app->openAhead(path, {});
     pending.reset();
 
     app->quit();
-    EXPECT_FALSE(app->openAhead(path));
+    EXPECT_FALSE(app->openAhead(path, {}));
 }
 
 }  // namespace
