@@ -185,6 +185,19 @@ TEST_F(DocumentFileOnDisk, ReadsByContentWhateverTheName) {
     }
 }
 
+TEST_F(DocumentFileOnDisk, EmptyFileIsAnEmptyDocument) {
+    // What the desktop's "new document" menu makes: 0 bytes under a document's name. The
+    // converter must not be asked about it.
+    const std::string log = (m_dir / "converter-ran").string();
+    const std::string fake = script("watch-office", "touch '" + log + "'");
+    for (const char* name : {"new.docx", "new.doc", "new.rtf", "new.odt", "new.txt"}) {
+        const ReadResult result = readDocumentFile(write(name, ""), OfficeConverter{fake});
+        ASSERT_TRUE(result.story) << name << ": " << result.detail;
+        EXPECT_EQ(utf8(result.story->text), "\r") << name;
+    }
+    EXPECT_FALSE(fs::exists(log));
+}
+
 TEST_F(DocumentFileOnDisk, PackagesGoToTheirReadersWhateverTheName) {
     const std::string docx =
         makeZip({{"[Content_Types].xml", "<Types/>"}, {"word/document.xml", "<w:document/>"}});
@@ -219,7 +232,6 @@ TEST_F(DocumentFileOnDisk, FileFailures) {
     } cases[] = {
         {"missing file", (m_dir / "missing.doc").string(), ReadFailure::NotFound},
         {"folder", m_dir.string(), ReadFailure::NotFound},
-        {"empty file", write("empty.doc", ""), ReadFailure::Malformed},
         {"over the size limit", sparse, ReadFailure::TooLarge},
         {"pipe", fifo, ReadFailure::NotFound},
     };

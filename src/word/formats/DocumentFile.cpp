@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <memory>
 
+#include "word/StoryBuilder.h"
 #include "word/formats/Readers.h"
 
 namespace word {
@@ -163,7 +164,9 @@ ReadResult readDocumentFile(const std::string& path,
                             const std::optional<OfficeConverter>& fallback) {
     FileBytes file = readFileBytes(path);
     if (file.failure != ReadFailure::None) return ReadResult::fail(file.failure, file.detail);
-    if (file.bytes.empty()) return ReadResult::fail(ReadFailure::Malformed, "empty file");
+    // A 0-byte file is what the desktop's "new document" makes; the word processor opens it
+    // as an empty document, whatever its extension says.
+    if (file.bytes.empty()) return ReadResult::ok(StoryBuilder().finish());
 
     ReadResult result = readDocumentBytes(file.bytes);
     if (result.failure != ReadFailure::NotThisFormat || !fallback) return result;

@@ -3,7 +3,7 @@
 // choose the converter or do without one.
 //
 // Failures: not a regular file -> NotFound; over kMaxDocumentFileBytes -> TooLarge; a read
-// error -> Unreadable; an empty file -> Malformed. Otherwise the reader picked by the content
+// error -> Unreadable. An empty file is an empty document (one empty paragraph). Otherwise the reader picked by the content
 // decides; only when it answers NotThisFormat is the converter tried, and when that fails too
 // the reader's own answer comes back.
 
