@@ -1,5 +1,6 @@
 // Opening a document file: the bytes are read whole, the reader is picked by what they are
-// (never by the extension), and an office suite converts what no reader takes.
+// (never by the extension), and an office suite converts what no reader takes but the suite
+// knows as a word-processing document.
 
 #include "word/formats/DocumentFile.h"
 
@@ -14,6 +15,7 @@
 
 #include "word/StoryBuilder.h"
 #include "word/formats/Readers.h"
+#include "word/formats/SuiteFormats.h"
 
 namespace word {
 
@@ -170,6 +172,7 @@ ReadResult readDocumentFile(const std::string& path,
 
     ReadResult result = readDocumentBytes(file.bytes);
     if (result.failure != ReadFailure::NotThisFormat || !fallback) return result;
+    if (!suiteReadsAsWordProcessing(file.bytes)) return result;
     file.bytes = {};  // not needed any more; conversion may take a while
 
     const ConvertedDocument converted = convertToDocx(path, *fallback);

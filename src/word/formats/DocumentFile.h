@@ -4,8 +4,9 @@
 //
 // Failures: not a regular file -> NotFound; over kMaxDocumentFileBytes -> TooLarge; a read
 // error -> Unreadable. An empty file is an empty document (one empty paragraph). Otherwise the reader picked by the content
-// decides; only when it answers NotThisFormat is the converter tried, and when that fails too
-// the reader's own answer comes back.
+// decides; only when it answers NotThisFormat, and the bytes are a word-processing format the
+// suite knows (suiteReadsAsWordProcessing), is the converter tried; when that fails too the
+// reader's own answer comes back.
 
 #include <optional>
 #include <string>
