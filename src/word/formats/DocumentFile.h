@@ -3,10 +3,10 @@
 // choose the converter or do without one.
 //
 // Failures: not a regular file -> NotFound; over kMaxDocumentFileBytes -> TooLarge; a read
-// error -> Unreadable. An empty file is an empty document (one empty paragraph). Otherwise the reader picked by the content
-// decides; only when it answers NotThisFormat, and the bytes are a word-processing format the
-// suite knows (suiteReadsAsWordProcessing), is the converter tried; when that fails too the
-// reader's own answer comes back.
+// error -> Unreadable. An empty file is an empty document (one empty paragraph). Otherwise the
+// reader picked by the content decides; only when it answers NotThisFormat, and the bytes are a
+// word-processing format the suite knows (suiteReadsAsWordProcessing), is the converter tried;
+// when that fails too the reader's own answer comes back.
 
 #include <optional>
 #include <string>
@@ -19,15 +19,6 @@ namespace word {
 
 ReadResult readDocumentFile(const std::string& path,
                             const std::optional<OfficeConverter>& fallback);
-
-// The whole content of a regular file. failure is None, NotFound (missing or not a regular
-// file), TooLarge (over kMaxDocumentFileBytes) or Unreadable.
-struct FileBytes {
-    ReadFailure failure = ReadFailure::None;
-    std::string bytes;
-    std::string detail;
-};
-FileBytes readFileBytes(const std::string& path);
 
 enum class DocumentKind { OfficeOpenXml, OpenDocument, CompoundFile, Rtf, Text };
 
