@@ -51,7 +51,7 @@ const RtfCase kTextCases[] = {
      "да\r"},
     {"FontCodePageWord", R"({\rtf1{\fonttbl{\f3\cpg1251 X;}}\f3\'fd})", "э\r"},
     {"SymbolFontShowsItsSigns",
-     R"({\rtf1{\fonttbl{\f2\fcharset2 Symbol;}}15 {\f2 m}g {\f2\'b7 \u-4000?})", "15 μg • α\r"},
+     R"({\rtf1{\fonttbl{\f2\fcharset2 Symbol;}}15 {\f2 m}g {\f2\'b7 \u-3999?})", "15 μg • α\r"},
     {"SymbolFieldsShowTheirCharacter",
      R"({\rtf1{\fonttbl{\f2\fcharset2 Symbol;}}15 {\field{\*\fldinst SYMBOL 109 \\f "Symbol" \\s 12})"
      R"({\fldrslt\f2\fs24}}g, {\field{\*\fldinst SYMBOL 183 \\f "Symbol"}{\fldrslt{\f2\'b7}}}.})",

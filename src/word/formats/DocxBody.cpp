@@ -394,8 +394,9 @@ SymbolFont DocxBodyWalker::runSymbolFont(pugi::xml_node r) {
 
 void DocxBodyWalker::symbol(pugi::xml_node sym) {
     auto code = hexCharacter(attributeByLocalName(sym, "char"));
-    if (!code || *code > 0xFFFF) return;
+    if (!code) return;
     const SymbolFont font = symbolFontNamed(toUtf16(attributeByLocalName(sym, "font")));
+    if (font == SymbolFont::None || *code > 0xFFFF) return character(*code);
     const char16_t shown = symbolFontText(font, static_cast<char16_t>(*code));
     if (shown != 0) character(shown);
 }
