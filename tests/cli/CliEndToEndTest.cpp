@@ -9,6 +9,7 @@
 
 #include "../pipeline/TempFolder.h"
 #include "pipeline/TextRules.h"
+#include "support/Cp1251.h"
 #include "word/formats/Readers.h"
 
 using testing_support::TempFolder;
@@ -60,20 +61,9 @@ class CliEndToEnd : public ::testing::Test {
 
     std::string exceptions(const std::string& utf8Text) {
         // CP1251 with CR LF, as the exceptions file is kept on the desktop.
-        std::string bytes;
-        for (char16_t c : pipeline::toUtf16(utf8Text)) {
-            if (c == u'\n')
-                bytes += "\r\n";
-            else if (c < 0x80)
-                bytes.push_back(static_cast<char>(c));
-            else if (c >= 0x410 && c <= 0x44F)
-                bytes.push_back(static_cast<char>(0xC0 + (c - 0x410)));
-            else if (c == 0x401)
-                bytes.push_back(static_cast<char>(0xA8));
-            else if (c == 0x451)
-                bytes.push_back(static_cast<char>(0xB8));
-        }
-        return folder.write("exceptions.txt", bytes);
+        std::string crLf;
+        for (char c : utf8Text) crLf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        return folder.write("exceptions.txt", testing_support::cp1251(crLf));
     }
 
     std::string standardExceptions() {
