@@ -19,6 +19,7 @@
 #include "word/formats/CodePage.h"
 #include "word/formats/Readers.h"
 #include "word/formats/RtfTokenizer.h"
+#include "word/formats/TextReaders.h"
 
 namespace word {
 
@@ -27,8 +28,6 @@ namespace {
 constexpr int kSymbolCodePage = -2;  // Symbol fonts: Word keeps their bytes at U+F0xx
 constexpr size_t kMaxFonts = 4096;
 constexpr size_t kMaxDecoders = 32;
-// Paragraph marks cost memory beyond the text limit; no real document comes near this many.
-constexpr size_t kMaxParagraphs = size_t{1} << 24;
 
 // How a group's text is treated.
 enum class Destination {
@@ -113,7 +112,8 @@ int codePageOfCharset(int charset) {
 
 class RtfReader {
   public:
-    explicit RtfReader(std::string_view bytes, size_t start) : m_tokens(bytes, start) {}
+    RtfReader(std::string_view bytes, size_t start, const TextCaps& caps)
+        : m_tokens(bytes, start), m_builder(caps.maxUnits), m_maxParagraphs(caps.maxParagraphs) {}
 
     ReadResult read();
 
@@ -159,6 +159,7 @@ class RtfReader {
     ReadFailure m_failure = ReadFailure::None;
     std::string m_failureDetail;
     size_t m_paragraphs = 0;
+    size_t m_maxParagraphs;
     bool m_done = false;
 };
 
@@ -167,8 +168,11 @@ ReadResult RtfReader::read() {
         const RtfToken token = m_tokens.next();
         if (token.kind == RtfToken::Kind::End) break;
         if (!handleToken(token)) break;
-        if (m_builder.overflowed() || m_paragraphs > kMaxParagraphs) {
+        if (m_builder.overflowed()) {
             return ReadResult::fail(ReadFailure::TooLarge, "text over the size limit");
+        }
+        if (m_paragraphs > m_maxParagraphs) {
+            return ReadResult::fail(ReadFailure::TooLarge, "too many paragraphs");
         }
     }
     if (m_failure != ReadFailure::None) return ReadResult::fail(m_failure, m_failureDetail);
@@ -551,12 +555,14 @@ size_t rtfStart(std::string_view bytes) {
 
 }  // namespace
 
-ReadResult readRtf(std::string_view bytes) {
+ReadResult readRtf(std::string_view bytes, const TextCaps& caps) {
     const size_t start = rtfStart(bytes);
     if (start == std::string_view::npos) {
         return ReadResult::fail(ReadFailure::NotThisFormat, "no {\\rtf at the start");
     }
-    return RtfReader(bytes, start).read();
+    return RtfReader(bytes, start, caps).read();
 }
+
+ReadResult readRtf(std::string_view bytes) { return readRtf(bytes, TextCaps{}); }
 
 }  // namespace word
