@@ -62,7 +62,8 @@ TEST_P(SaveFailure, LeavesEverythingAsItWas) {
         }
     }
     if (std::filesystem::is_regular_file(path)) {
-        EXPECT_EQ(testing_support::readWholeFile(path), kOldBytes);
+        EXPECT_TRUE(testing_support::readWholeFile(path) == kOldBytes)
+            << "the old file was replaced";
     }
 }
 

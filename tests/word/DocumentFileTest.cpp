@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -366,9 +367,15 @@ TEST_F(DocumentFileOnDisk, SuiteIsLookedForOnPath) {
     EXPECT_EQ(absent, std::nullopt);
 }
 
+// Files the office suite reads that none of our readers takes: only the suite reads them, so
+// they are checked only where it is installed.
+const std::set<std::string> kReadOnlyThroughTheSuite = {
+    "tm__winword2_simple.doc",  // Word 2: not a compound file
+};
+
 // Every real-world file must be read or refused with a reason, encrypted ones must say so, and
-// every file the office suite reads must be read too (by our readers, or through the suite
-// when none of them knows the format).
+// every file the office suite reads must be read too: by our readers, or, for the few listed
+// above, through the suite.
 TEST(DocumentFileCorpus, EveryFileGivesAStoryOrAReason) {
     const fs::path corpus = fs::path(WORDSIEVE_SOURCE_DIR) / ".." / "shared" / "corpus";
     std::ifstream manifest(corpus / "MANIFEST.tsv");
@@ -401,11 +408,16 @@ TEST(DocumentFileCorpus, EveryFileGivesAStoryOrAReason) {
             EXPECT_STREQ(failureName(result.failure), "Encrypted") << name << ": " << result.detail;
         }
         const bool suiteReadsIt = fs::exists(corpus / "libreoffice-text" / (name + ".txt"));
-        if (suiteReadsIt && !result.story && suite) {
-            result = readDocumentFile(entry.path().string(), suite);
-        }
-        if (suiteReadsIt && (result.story || suite)) {
+        if (!suiteReadsIt) continue;
+        if (!kReadOnlyThroughTheSuite.count(name)) {
             EXPECT_TRUE(result.story) << name << " is read by the office suite but not by us: "
+                                      << failureName(result.failure) << " " << result.detail;
+            continue;
+        }
+        EXPECT_FALSE(result.story) << name << " is read by our readers now: take it off the list";
+        if (suite) {
+            result = readDocumentFile(entry.path().string(), suite);
+            EXPECT_TRUE(result.story) << name << " is not read even through the office suite: "
                                       << failureName(result.failure) << " " << result.detail;
         }
     }
