@@ -11,6 +11,7 @@
 #include <chrono>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "../pipeline/TempFolder.h"
 #include "pipeline/TextRules.h"
@@ -295,9 +296,14 @@ class OnATerminal {
     // The exit code once the program has closed the terminal, -1 when it has not within the
     // bound or ended by a signal.
     int exitCode(std::chrono::seconds bound) {
+        const auto deadline = std::chrono::steady_clock::now() + bound;
         waitFor("\x01never shown\x01", bound);
         int status = 0;
-        if (waitpid(m_pid, &status, WNOHANG) != m_pid) return -1;
+        // The terminal closes a moment before the program has ended.
+        while (waitpid(m_pid, &status, WNOHANG) != m_pid) {
+            if (std::chrono::steady_clock::now() >= deadline) return -1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         m_exited = true;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
