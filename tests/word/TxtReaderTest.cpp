@@ -4,7 +4,6 @@
 
 #include "ReaderTestSupport.h"
 #include "word/formats/Readers.h"
-#include "word/formats/TextReaders.h"
 
 namespace word {
 namespace {

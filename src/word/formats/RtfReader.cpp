@@ -19,7 +19,6 @@
 #include "word/formats/CodePage.h"
 #include "word/formats/Readers.h"
 #include "word/formats/RtfTokenizer.h"
-#include "word/formats/TextReaders.h"
 
 namespace word {
 

@@ -14,7 +14,6 @@
 #include "word/StoryBuilder.h"
 #include "word/formats/CodePage.h"
 #include "word/formats/Readers.h"
-#include "word/formats/TextReaders.h"
 
 namespace word {
 
