@@ -392,7 +392,8 @@ class TestForm1 : public QObject {
         // The next start shows it again.
         app::Form1 restarted(f.settings(), {std::make_unique<ScriptedFileDialogs>(),
                                             std::make_unique<ScriptedMessageBoxes>(),
-                                            [] { return std::unique_ptr<word::Application>(); }});
+                                            [] { return std::unique_ptr<word::Application>(); },
+                                            {}});
         QCOMPARE(restarted.findChild<QLineEdit*>("txtExc")->text(),
                  QStringLiteral("/lists/мои.txt"));
     }
