@@ -480,6 +480,37 @@ class TestForm1 : public QObject {
         QVERIFY(width > 15 ? shown > 0 : shown <= 1);
     }
 
+    // During a run the labels and the bar reach the screen, and events are let through, only
+    // when a frame is due; outside a run at once.
+    void framesDuringARun() {
+        WindowFixture f;
+        f.holdFrameClock();
+        f.window->setRunning(true);
+        f.window->setCountersText("10 (5)");
+        QCOMPARE(f.text("lblProc"), QStringLiteral(" 0 (0)"));
+
+        QVERIFY(letsEventsThrough([&] { f.window->showProgress(1000, 100); }));
+        QCOMPARE(f.text("lblProc"), QStringLiteral("10 (5)"));
+        const int firstPixels = f.find("lblProgress")->width();
+
+        f.window->setCountersText("20 (5)");
+        QVERIFY(!letsEventsThrough([&] { f.window->showProgress(1000, 500); }));
+        QCOMPARE(f.window->barWidth(), 3351);  // the bar's own width moves on
+        QCOMPARE(f.text("lblProc"), QStringLiteral("10 (5)"));
+        QCOMPARE(f.find("lblProgress")->width(), firstPixels);
+
+        f.advanceFrameClock(std::chrono::milliseconds(40));
+        QVERIFY(letsEventsThrough([&] { f.window->showProgress(1000, 501); }));
+        QCOMPARE(f.text("lblProc"), QStringLiteral("20 (5)"));
+        QVERIFY(f.find("lblProgress")->width() > firstPixels);
+
+        f.window->setElapsedText("Прошло 2 c");
+        f.window->setRunning(false);  // the end of a run shows what it left
+        QCOMPARE(f.text("lblTimer"), QStringLiteral("Прошло 2 c"));
+        f.window->setTypeText("слов");
+        QCOMPARE(f.text("lblType"), QStringLiteral("слов"));
+    }
+
     void labelsTakeTheRunsTexts() {
         WindowFixture f;
         // A document's name is shown as it is, never read as markup.
@@ -519,6 +550,9 @@ class TestForm1 : public QObject {
         QTest::newRow("escape leaves the question open")
             << int(MessageIcon::Warning) << int(MessageButtons::YesNo) << "Esc" << int(Answer::Yes)
             << QStringList{"Да", "Нет"} << int(QMessageBox::Warning);
+        QTest::newRow("closing leaves the question open")
+            << int(MessageIcon::Question) << int(MessageButtons::YesNo) << "Close"
+            << int(Answer::Yes) << QStringList{"Да", "Нет"} << int(QMessageBox::Question);
         QTest::newRow("information box")
             << int(MessageIcon::Information) << int(MessageButtons::Ok) << "ОК" << int(Answer::Ok)
             << QStringList{"ОК"} << int(QMessageBox::Information);
@@ -535,6 +569,7 @@ class TestForm1 : public QObject {
         QString title, text, defaultText;
         QStringList buttonTexts;
         int shownIcon = -1;
+        bool closeButton = false;
         answerNextModal(
             [&](QWidget* modal) {
                 auto box = qobject_cast<QMessageBox*>(modal);
@@ -542,14 +577,16 @@ class TestForm1 : public QObject {
                 title = box->windowTitle();
                 text = box->text();
                 shownIcon = box->icon();
+                closeButton = box->windowFlags().testFlag(Qt::WindowCloseButtonHint);
                 for (QAbstractButton* button : box->buttons()) buttonTexts << button->text();
                 if (box->defaultButton()) defaultText = box->defaultButton()->text();
             },
             [&](QWidget* modal) {
                 auto box = qobject_cast<QMessageBox*>(modal);
-                if (press == "Esc") {
-                    QTest::keyClick(modal, Qt::Key_Escape);
-                    if (!modal->isVisible()) return;  // Esc answered: the row fails on the answer
+                if (press == "Esc" || press == "Close") {
+                    if (press == "Esc") QTest::keyClick(modal, Qt::Key_Escape);
+                    if (press == "Close") modal->close();
+                    if (!modal->isVisible()) return;  // it answered: the row fails on the answer
                     for (QAbstractButton* button : box->buttons())
                         if (button->text() == "Да") button->click();
                     return;
@@ -569,7 +606,10 @@ class TestForm1 : public QObject {
         buttonTexts.sort();
         texts.sort();
         QCOMPARE(buttonTexts, texts);
-        if (texts.size() == 2) QCOMPARE(defaultText, QStringLiteral("Да"));
+        if (texts.size() == 2) {
+            QCOMPARE(defaultText, QStringLiteral("Да"));
+            QVERIFY2(!closeButton, "a question box has a close button");
+        }
     }
 
     // The file dialogs speak Russian: Qt's own texts in them come translated.
