@@ -2,8 +2,12 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QIcon>
@@ -15,6 +19,7 @@
 #include <QScreen>
 #include <QThread>
 #include <QTimer>
+#include <QUrl>
 #include <exception>
 
 #include "app/CaptionFit.h"
@@ -54,6 +59,18 @@ void showAtCaretEnd(QLineEdit* box, const QString& path) {
     box->end(false);
 }
 
+// The local files among dragged URLs; folders and remote places are no sources.
+QStringList droppedFiles(const QMimeData* data) {
+    QStringList files;
+    if (!data || !data->hasUrls()) return files;
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile()) continue;
+        const QString path = url.toLocalFile();
+        if (!QFileInfo(path).isDir()) files << path;
+    }
+    return files;
+}
+
 }  // namespace
 
 Form1::Form1(platform::SettingsStore& settings, Services services, QWidget* parent)
@@ -73,6 +90,7 @@ Form1::Form1(platform::SettingsStore& settings, Services services, QWidget* pare
     setWindowIcon(programIcon());
     setFont(substituteFont(FontFace::MsSansSerif, 8.25, false));
     setFixedSize(kClientSize);
+    setAcceptDrops(true);
 
     createControls();
     setTabOrder();
@@ -86,6 +104,9 @@ Form1::Form1(platform::SettingsStore& settings, Services services, QWidget* pare
          {&m_stepText, &m_typeText, &m_countersText, &m_elapsedText, &m_filesText}) {
         runText->text = runText->label->text().toStdString();
     }
+    // A file dropped on a source box is the window's to place, not text for the box.
+    for (QLineEdit* box : m_txtSource) box->setAcceptDrops(false);
+    m_txtExc->setAcceptDrops(false);
 
     m_txtExc->setText(m_settings.read(platform::settings_keys::kExcFile));
 }
@@ -164,6 +185,51 @@ void Form1::startClicked() {
 void Form1::pickSource(int row) {
     QLineEdit* box = m_txtSource[row];
     showAtCaretEnd(box, platform::pickSourceFile(*m_dialogs, m_settings, box->text()));
+}
+
+bool Form1::takesSources() const { return !m_blnRunning && m_cmdStart->isEnabled(); }
+
+int Form1::addSources(const QStringList& paths, int row) {
+    if (!takesSources()) return 0;
+    int placed = 0;
+    auto next = paths.cbegin();
+    if (row >= 0 && row < kSourceRows && next != paths.cend()) {
+        showAtCaretEnd(m_txtSource[row], *next++);
+        ++placed;
+    }
+    for (QLineEdit* box : m_txtSource) {
+        if (next == paths.cend()) break;
+        if (!box->text().isEmpty()) continue;
+        showAtCaretEnd(box, *next++);
+        ++placed;
+    }
+    return placed;
+}
+
+// The source row under `position` (its box or its "..." button), -1 for none.
+int Form1::rowAt(const QPoint& position) const {
+    const QWidget* target = childAt(position);
+    for (int row = 0; row < kSourceRows; ++row) {
+        if (target == m_txtSource[row] || target == m_cmdSource[row]) return row;
+    }
+    return -1;
+}
+
+void Form1::dragEnterEvent(QDragEnterEvent* event) {
+    if (takesSources() && !droppedFiles(event->mimeData()).isEmpty()) {
+        event->acceptProposedAction();
+    } else {
+        event->ignore();
+    }
+}
+
+void Form1::dropEvent(QDropEvent* event) {
+    const QStringList files = droppedFiles(event->mimeData());
+    if (files.isEmpty() || addSources(files, rowAt(event->position().toPoint())) == 0) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
 }
 
 void Form1::pickExceptions() {

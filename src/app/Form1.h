@@ -53,6 +53,12 @@ class Form1 : public QWidget, public pipeline::RunHost {
                    QWidget* parent = nullptr);
     ~Form1() override;
 
+    // Sources given on the command line or dropped: with `row` (0 to 4) the first path goes to
+    // that row; the others, or all of them without a row, fill the empty rows in order. At most
+    // five sources in all; paths beyond the rows are left out. Nothing while a run goes on.
+    // Returns how many paths were placed.
+    int addSources(const QStringList& paths, int row = -1);
+
     bool blnRunning() const { return m_blnRunning; }
     bool blnStop() const { return m_blnStop; }
     // The progress bar's width in twips: 0 empty; 15 before the first run, all of it hidden
@@ -86,6 +92,8 @@ class Form1 : public QWidget, public pipeline::RunHost {
   protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
     void createControls();
@@ -96,6 +104,8 @@ class Form1 : public QWidget, public pipeline::RunHost {
     void cancelClicked();
     void startClicked();
     void pickSource(int row);
+    bool takesSources() const;
+    int rowAt(const QPoint& position) const;
     void pickExceptions();
     // A label's text as the run last set it, and whether the label still shows an older one.
     struct RunText {

@@ -1,14 +1,17 @@
-// Starts the window. With --screenshot FILE it instead draws the window as it opens into FILE
-// (PNG) and exits, which works without a display under QT_QPA_PLATFORM=offscreen.
+// Starts the window, with the files given as arguments filled into the source rows. With
+// --screenshot FILE it instead draws the window as it opens into FILE (PNG) and exits, which
+// works without a display under QT_QPA_PLATFORM=offscreen.
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
 #include <QIcon>
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <cstdio>
 
 #include "app/Form1.h"
+#include "app/StartArguments.h"
 #include "app/Translations.h"
 #include "platform/SettingsStore.h"
 
@@ -34,8 +37,8 @@ int main(int argc, char* argv[]) {
     QApplication::setOrganizationName(QStringLiteral("Wordsieve"));
     QApplication::setApplicationName(QStringLiteral("Wordsieve"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/wordsieve.svg")));
-    // Lets the desktop match the window to the installed wordsieve.desktop (Wayland's app id).
-    QGuiApplication::setDesktopFileName(QStringLiteral("wordsieve"));
+    // Lets the desktop match the window to its installed desktop entry (Wayland's app id).
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.wordsieve.Wordsieve"));
     app::installRussianTranslations(application);
 
     QCommandLineParser parser;
@@ -43,12 +46,16 @@ int main(int argc, char* argv[]) {
                                         QStringLiteral("Записать снимок окна в файл и выйти."),
                                         QStringLiteral("файл"));
     parser.addOption(screenshot);
+    parser.addPositionalArgument(QStringLiteral("файлы"),
+                                 QStringLiteral("Документы-источники (до пяти)."),
+                                 QStringLiteral("[файл...]"));
     parser.addHelpOption();
     parser.process(application);
     if (parser.isSet(screenshot)) return saveScreenshot(parser.value(screenshot));
 
     platform::SettingsStore settings;
     app::Form1 window(settings);
+    window.addSources(app::sourcesFromArguments(parser.positionalArguments(), QDir::currentPath()));
     window.show();
     return application.exec();
 }

@@ -20,7 +20,13 @@ class FileDialogs {
                              const QString& startFolder, const QString& initialName) = 0;
     virtual QString showSave(const QString& title, const QString& filter,
                              const QString& startFolder, const QString& initialName) = 0;
+    // Part of saving: asks whether the existing file `path` is to be replaced, "Файл … уже
+    // существует. Заменить его?" (Yes/No, No the default). True for Yes.
+    virtual bool confirmReplace(const QString& title, const QString& path) = 0;
 };
+
+// The question confirmReplace asks about `path`.
+QString replaceQuestion(const QString& path);
 
 // Qt's file dialogs (never the desktop's native ones, so their texts follow Qt's Russian
 // translations), modal to `owner`, which must outlive this object.
@@ -31,6 +37,7 @@ class QtFileDialogs : public FileDialogs {
                      const QString& initialName) override;
     QString showSave(const QString& title, const QString& filter, const QString& startFolder,
                      const QString& initialName) override;
+    bool confirmReplace(const QString& title, const QString& path) override;
 
   private:
     QWidget* m_owner;

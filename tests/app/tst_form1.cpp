@@ -1,4 +1,6 @@
 #include <QDialogButtonBox>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QFileDialog>
 #include <QFrame>
 #include <QMessageBox>
@@ -9,6 +11,7 @@
 
 #include "app/CaptionFit.h"
 #include "app/MessageBoxes.h"
+#include "app/StartArguments.h"
 #include "app/Translations.h"
 #include "app/WindowFixture.h"
 #include "platform/FilePickers.h"
@@ -407,6 +410,95 @@ class TestForm1 : public QObject {
             QVERIFY(f.source(row)->text().isEmpty());
         QCOMPARE(f.find<QLineEdit>("txtExc")->text(), QStringLiteral("/lists/exc.txt"));
         QCOMPARE(f.settings().read(platform::settings_keys::kDirSouc), QStringLiteral("/a"));
+    }
+
+    // Files dropped on a row, or elsewhere on the window, fill the source rows.
+    void dropSources_data() {
+        QTest::addColumn<QStringList>("before");   // the rows' paths before the drop
+        QTest::addColumn<QString>("target");       // the control dropped on, "" the window
+        QTest::addColumn<QStringList>("dropped");  // file: URLs, or other URLs as they are
+        QTest::addColumn<QStringList>("after");
+        const QStringList empty{"", "", "", "", ""};
+        QTest::newRow("one file on the window takes the first row")
+            << empty << "" << QStringList{"/d/a.doc"}
+            << QStringList{"/d/a.doc", "", "", "", ""};
+        QTest::newRow("files on the window fill the empty rows in order")
+            << QStringList{"/d/x.doc", "", "/d/y.doc", "", ""} << ""
+            << QStringList{"/d/a.doc", "/d/b.doc", "/d/c.doc"}
+            << QStringList{"/d/x.doc", "/d/a.doc", "/d/y.doc", "/d/b.doc", "/d/c.doc"};
+        QTest::newRow("more than the rows: the rest left out")
+            << QStringList{"/d/x.doc", "/d/y.doc", "/d/z.doc", "", ""} << ""
+            << QStringList{"/d/a.doc", "/d/b.doc", "/d/c.doc"}
+            << QStringList{"/d/x.doc", "/d/y.doc", "/d/z.doc", "/d/a.doc", "/d/b.doc"};
+        QTest::newRow("a file on a filled row replaces its source")
+            << QStringList{"/d/x.doc", "/d/y.doc", "", "", ""} << "txtSource1"
+            << QStringList{"/d/a.doc"} << QStringList{"/d/x.doc", "/d/a.doc", "", "", ""};
+        QTest::newRow("on a row's button, the others fill the empty rows")
+            << QStringList{"/d/x.doc", "", "", "", ""} << "cmdSource3"
+            << QStringList{"/d/a.doc", "/d/b.doc"}
+            << QStringList{"/d/x.doc", "/d/b.doc", "", "/d/a.doc", ""};
+        QTest::newRow("remote places are no sources")
+            << empty << "" << QStringList{"https://example.org/a.doc"} << empty;
+    }
+    void dropSources() {
+        QFETCH(QStringList, before);
+        QFETCH(QString, target);
+        QFETCH(QStringList, dropped);
+        QFETCH(QStringList, after);
+        WindowFixture f;
+        for (int row = 0; row < app::Form1::kSourceRows; ++row) f.source(row)->setText(before[row]);
+        QList<QUrl> urls;
+        for (const QString& path : dropped)
+            urls << (path.startsWith('/') ? QUrl::fromLocalFile(path) : QUrl(path));
+        QMimeData data;
+        data.setUrls(urls);
+        const QPoint at = target.isEmpty() ? QPoint(5, 5)
+                                           : f.find(target)->geometry().center();
+
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(f.window.get(), &enter);
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(f.window.get(), &drop);
+
+        QStringList rows;
+        for (int row = 0; row < app::Form1::kSourceRows; ++row) rows << f.source(row)->text();
+        QCOMPARE(rows, after);
+    }
+
+    void noSourcesTakenDuringARun() {
+        WindowFixture f;
+        f.window->setControlsEnabled(false);
+        f.window->setRunning(true);
+        QCOMPARE(f.window->addSources({"/d/a.doc"}), 0);
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile("/d/a.doc")});
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(f.window.get(), &enter);
+        QVERIFY(!enter.isAccepted());
+        QVERIFY(f.source(0)->text().isEmpty());
+        f.window->setRunning(false);
+        f.window->setControlsEnabled(true);
+        QCOMPARE(f.window->addSources({"/d/a.doc"}), 1);
+    }
+
+    void startArguments_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("sources");
+        QTest::newRow("absolute and relative paths")
+            << QStringList{"/d/a.doc", "b.docx", "../c.rtf"}
+            << QStringList{"/d/a.doc", "/home/ann/b.docx", "/home/c.rtf"};
+        QTest::newRow("a file URL is its path")
+            << QStringList{"file:///d/%D0%B0.doc"} << QStringList{"/d/а.doc"};
+        QTest::newRow("other URLs and empty texts are left out")
+            << QStringList{"https://example.org/a.doc", "", "x.txt"}
+            << QStringList{"/home/ann/x.txt"};
+        QTest::newRow("a colon in a plain name") << QStringList{"a:b.doc"}
+                                                 << QStringList{"/home/ann/a:b.doc"};
+    }
+    void startArguments() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, sources);
+        QCOMPARE(app::sourcesFromArguments(arguments, "/home/ann"), sources);
     }
 
     void cancelWhileIdleCloses() {

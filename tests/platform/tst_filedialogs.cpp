@@ -93,8 +93,9 @@ class TestFileDialogs : public QObject {
         QCOMPARE(seen.filters, QStringList{"Все файлы (*)"});
     }
 
-    // Saving over an earlier result is what the user asked for: no second question.
-    void saveStartsWithTheNameAndOverwritesWithoutAsking() {
+    // The dialog itself asks nothing about an existing file: the name it returns may still get an
+    // extension, and the picker asks about the final name (confirmReplace).
+    void saveStartsWithTheNameAndLeavesTheQuestionToThePicker() {
         QWidget owner;
         platform::QtFileDialogs dialogs(&owner);
         SeenDialog seen;
@@ -118,6 +119,50 @@ class TestFileDialogs : public QObject {
         QVERIFY(seen.qtsOwn);
         QCOMPARE(seen.selected, QStringList{m_dir.filePath("Result.doc")});
         QCOMPARE(seen.folder, m_dir.path());
+    }
+
+    void replaceQuestion_data() {
+        QTest::addColumn<QString>("press");
+        QTest::addColumn<bool>("replace");
+        QTest::newRow("yes replaces") << "Да" << true;
+        QTest::newRow("no keeps") << "Нет" << false;
+        QTest::newRow("escape keeps") << "Esc" << false;
+    }
+    void replaceQuestion() {
+        QFETCH(QString, press);
+        QFETCH(bool, replace);
+        QWidget owner;
+        platform::QtFileDialogs dialogs(&owner);
+        QString title, text, defaultText;
+        QStringList buttonTexts;
+        answerNextModal(
+            [&](QWidget* modal) {
+                auto box = qobject_cast<QMessageBox*>(modal);
+                if (!box) return;
+                title = box->windowTitle();
+                text = box->text();
+                for (QAbstractButton* button : box->buttons()) buttonTexts << button->text();
+                if (box->defaultButton()) defaultText = box->defaultButton()->text();
+            },
+            [&](QWidget* modal) {
+                if (press == "Esc") {
+                    QTest::keyClick(modal, Qt::Key_Escape);
+                    return;
+                }
+                if (auto box = qobject_cast<QMessageBox*>(modal)) {
+                    for (QAbstractButton* button : box->buttons())
+                        if (button->text() == press) button->click();
+                }
+            });
+
+        const bool answer = dialogs.confirmReplace("Укажите файл результата", "/out/Словарь.doc");
+
+        QCOMPARE(answer, replace);
+        QCOMPARE(title, QStringLiteral("Укажите файл результата"));
+        QCOMPARE(text, QStringLiteral("Файл /out/Словарь.doc уже существует. Заменить его?"));
+        buttonTexts.sort();
+        QCOMPARE(buttonTexts, (QStringList{"Да", "Нет"}));
+        QCOMPARE(defaultText, QStringLiteral("Нет"));
     }
 
   private:
