@@ -384,8 +384,10 @@ std::chrono::system_clock::time_point Form1::now() const {
     return std::chrono::system_clock::now();
 }
 
+// The summary's numbers follow the system's conventions, as they did beside a Russian Word;
+// the program's own default locale is Russian whatever the system's.
 pipeline::LocaleFormat Form1::localeFormat() const {
-    const QLocale locale;
+    const QLocale locale = QLocale::system();
     pipeline::LocaleFormat format;
     format.decimalSeparator = locale.decimalPoint().toStdString();
     const QString time = locale.timeFormat(QLocale::ShortFormat);

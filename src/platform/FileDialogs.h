@@ -9,6 +9,7 @@
 
 #include <QString>
 
+class QFileDialog;
 class QWidget;
 
 namespace platform {
@@ -28,6 +29,12 @@ class FileDialogs {
 // The question confirmReplace asks about `path`.
 QString replaceQuestion(const QString& path);
 
+// Makes Qt's own file dialog read as Russian whatever the system's language: Qt's translations
+// give its words, but its file list formats sizes, dates and a folder's kind by the system's
+// locale and sizes its columns for English. Here they come from the Russian locale, and the
+// columns of the detail view are widened to their Russian texts. Call before showing it.
+void russianFileList(QFileDialog& dialog);
+
 // Qt's file dialogs (never the desktop's native ones, so their texts follow Qt's Russian
 // translations), modal to `owner`, which must outlive this object.
 class QtFileDialogs : public FileDialogs {
@@ -40,6 +47,10 @@ class QtFileDialogs : public FileDialogs {
     bool confirmReplace(const QString& title, const QString& path) override;
 
   private:
+    // `mode` is a QFileDialog::AcceptMode.
+    QString showDialog(int mode, const QString& title, const QString& filter,
+                       const QString& startFolder, const QString& initialName);
+
     QWidget* m_owner;
 };
 
