@@ -5,6 +5,10 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QTimer>
 #include <QIcon>
 #include <QPixmap>
 #include <QTemporaryDir>
@@ -13,6 +17,8 @@
 #include "app/Form1.h"
 #include "app/StartArguments.h"
 #include "app/Translations.h"
+#include "platform/FileDialogs.h"
+#include "platform/FilePickers.h"
 #include "platform/SettingsStore.h"
 
 namespace {
@@ -24,6 +30,28 @@ int saveScreenshot(const QString& target) {
     window.show();
     QApplication::processEvents();
     if (!window.grab().save(target, "PNG")) {
+        std::fprintf(stderr, "Не удалось записать снимок окна: %s\n", qPrintable(target));
+        return 1;
+    }
+    return 0;
+}
+
+// The source picker's dialog over the current folder, in its detail view, drawn into `target`.
+int saveDialogScreenshot(const QString& target) {
+    QFileDialog dialog;
+    platform::prepareFileDialog(dialog, false, platform::kSourceTitle, platform::kSourceFilter,
+                                QDir::currentPath(), QString());
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.resize(900, 460);
+    QEventLoop listed;
+    if (const auto files = dialog.findChild<QFileSystemModel*>()) {
+        QObject::connect(files, &QFileSystemModel::directoryLoaded, &listed, &QEventLoop::quit);
+    }
+    QTimer::singleShot(3000, &listed, &QEventLoop::quit);  // an empty or unreadable folder
+    dialog.show();
+    listed.exec();
+    QApplication::processEvents();
+    if (!dialog.grab().save(target, "PNG")) {
         std::fprintf(stderr, "Не удалось записать снимок окна: %s\n", qPrintable(target));
         return 1;
     }
@@ -46,12 +74,18 @@ int main(int argc, char* argv[]) {
                                         QStringLiteral("Записать снимок окна в файл и выйти."),
                                         QStringLiteral("файл"));
     parser.addOption(screenshot);
+    const QCommandLineOption dialogShot(
+        QStringLiteral("screenshot-dialog"),
+        QStringLiteral("Записать снимок диалога выбора источника (текущая папка) и выйти."),
+        QStringLiteral("файл"));
+    parser.addOption(dialogShot);
     parser.addPositionalArgument(QStringLiteral("файлы"),
                                  QStringLiteral("Документы-источники (до пяти)."),
                                  QStringLiteral("[файл...]"));
     parser.addHelpOption();
     parser.process(application);
     if (parser.isSet(screenshot)) return saveScreenshot(parser.value(screenshot));
+    if (parser.isSet(dialogShot)) return saveDialogScreenshot(parser.value(dialogShot));
 
     platform::SettingsStore settings;
     app::Form1 window(settings);

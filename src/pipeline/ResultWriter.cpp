@@ -26,7 +26,13 @@ std::u16string drainIntoBody(RunHost& host, DictionaryStore& store, const Writin
     for (int64_t l = 1; l <= n; ++l) {
         body.append(store.FirstItem());
         body.append(kLineEnd);
-        store.RemoveFirst();
+        if (l == 1) {
+            // The first removal lets go of the store's whole index, seconds for a million
+            // items: a long step, so the front end stays live meanwhile.
+            longStep(host, tick, [&store] { store.RemoveFirst(); });
+        } else {
+            store.RemoveFirst();
+        }
         host.showProgress(n, static_cast<int32_t>(l));
         if (l % kItemsPerTick == 0) tickIfAny(tick);
     }

@@ -118,27 +118,33 @@ QString replaceQuestion(const QString& path) {
 
 QString QtFileDialogs::showOpen(const QString& title, const QString& filter,
                                 const QString& startFolder, const QString& initialName) {
-    return showDialog(QFileDialog::AcceptOpen, title, filter, startFolder, initialName);
+    return showDialog(false, title, filter, startFolder, initialName);
 }
 
 // The dialog's own overwrite question would come too early: the name it returns may still get
 // an extension. The picker asks through confirmReplace once the name is final.
 QString QtFileDialogs::showSave(const QString& title, const QString& filter,
                                 const QString& startFolder, const QString& initialName) {
-    return showDialog(QFileDialog::AcceptSave, title, filter, startFolder, initialName);
+    return showDialog(true, title, filter, startFolder, initialName);
 }
 
-QString QtFileDialogs::showDialog(int mode, const QString& title, const QString& filter,
-                                  const QString& startFolder, const QString& initialName) {
-    QFileDialog dialog(m_owner, title, QString(), filterOrAll(filter));
+void prepareFileDialog(QFileDialog& dialog, bool save, const QString& title,
+                       const QString& filter, const QString& startFolder,
+                       const QString& initialName) {
+    dialog.setWindowTitle(title);
+    dialog.setNameFilter(filterOrAll(filter));
     dialog.setOptions(kOwnDialog | QFileDialog::DontConfirmOverwrite);
-    const auto acceptMode = static_cast<QFileDialog::AcceptMode>(mode);
-    dialog.setAcceptMode(acceptMode);
-    dialog.setFileMode(acceptMode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
-                                                             : QFileDialog::AnyFile);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     russianFileList(dialog);
     if (!startFolder.isEmpty()) dialog.setDirectory(startFolder);
     if (!initialName.isEmpty()) dialog.selectFile(startPath(startFolder, initialName));
+}
+
+QString QtFileDialogs::showDialog(bool save, const QString& title, const QString& filter,
+                                  const QString& startFolder, const QString& initialName) {
+    QFileDialog dialog(m_owner);
+    prepareFileDialog(dialog, save, title, filter, startFolder, initialName);
     if (dialog.exec() != QDialog::Accepted) return {};
     const QStringList chosen = dialog.selectedFiles();
     return chosen.isEmpty() ? QString() : chosen.front();

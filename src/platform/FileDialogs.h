@@ -29,6 +29,13 @@ class FileDialogs {
 // The question confirmReplace asks about `path`.
 QString replaceQuestion(const QString& path);
 
+// Sets up `dialog` as QtFileDialogs shows it: Qt's own dialog, in Russian (russianFileList),
+// opening an existing file or saving under any name, starting in `startFolder` with
+// `initialName` (either may be empty).
+void prepareFileDialog(QFileDialog& dialog, bool save, const QString& title,
+                       const QString& filter, const QString& startFolder,
+                       const QString& initialName);
+
 // Makes Qt's own file dialog read as Russian whatever the system's language: Qt's translations
 // give its words, but its file list formats sizes, dates and a folder's kind by the system's
 // locale and sizes its columns for English. Here they come from the Russian locale, and the
@@ -47,8 +54,7 @@ class QtFileDialogs : public FileDialogs {
     bool confirmReplace(const QString& title, const QString& path) override;
 
   private:
-    // `mode` is a QFileDialog::AcceptMode.
-    QString showDialog(int mode, const QString& title, const QString& filter,
+    QString showDialog(bool save, const QString& title, const QString& filter,
                        const QString& startFolder, const QString& initialName);
 
     QWidget* m_owner;

@@ -11,6 +11,7 @@
 
 #include "app/CaptionFit.h"
 #include "app/MessageBoxes.h"
+#include "app/ResultOpener.h"
 #include "app/StartArguments.h"
 #include "app/Translations.h"
 #include "app/WindowFixture.h"
@@ -499,6 +500,30 @@ class TestForm1 : public QObject {
         QFETCH(QStringList, arguments);
         QFETCH(QStringList, sources);
         QCOMPARE(app::sourcesFromArguments(arguments, "/home/ann"), sources);
+    }
+
+    // A shown result opens untitled in the office suite when the suite is what the desktop
+    // would open it with, or nothing is set and the suite is installed.
+    void resultViewer_data() {
+        QTest::addColumn<QString>("defaultEntry");
+        QTest::addColumn<QString>("officeSuite");
+        QTest::addColumn<bool>("untitled");
+        const QString soffice = "/usr/bin/soffice";
+        QTest::newRow("the suite is the default") << "libreoffice-writer.desktop" << soffice << true;
+        QTest::newRow("no default, the suite installed") << "" << soffice << true;
+        QTest::newRow("another default") << "abiword.desktop" << soffice << false;
+        QTest::newRow("a sandboxed suite") << "org.libreoffice.LibreOffice.writer.desktop"
+                                           << soffice << false;
+        QTest::newRow("no suite installed") << "libreoffice-writer.desktop" << "" << false;
+        QTest::newRow("nothing at all") << "" << "" << false;
+    }
+    void resultViewer() {
+        QFETCH(QString, defaultEntry);
+        QFETCH(QString, officeSuite);
+        QFETCH(bool, untitled);
+        QCOMPARE(app::chooseResultViewer(defaultEntry, officeSuite) ==
+                     app::ResultViewer::OfficeSuiteUntitled,
+                 untitled);
     }
 
     void cancelWhileIdleCloses() {
