@@ -80,7 +80,7 @@ int main(int argc, char* argv[]) {
     platform::SettingsStore settings(scratch.filePath(QStringLiteral("settings.conf")));
     settings.write(platform::settings_keys::kExcFile, arguments[2]);
     app::Form1 window(settings, {std::make_unique<SaveTo>(arguments[1]),
-                                 std::make_unique<AnswerYes>(), {}, {}});
+                                 std::make_unique<AnswerYes>(), {}, {}, {}});
     window.addSources(arguments.mid(3));
     window.findChild<QRadioButton*>(QString::fromLatin1(optionFor(arguments[0])))->click();
     window.findChild<QCheckBox*>(QStringLiteral("chkNoResult"))->setChecked(true);

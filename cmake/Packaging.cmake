@@ -1,5 +1,7 @@
 # `make package`: a Debian package of what `cmake --install` puts in place. The libraries it
 # needs come from dpkg-shlibdeps; what the programs only start or load at run time is listed here.
+# The package holds the programs only: `make package` builds them, not the tests and benchmarks.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY TRUE)
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME wordsieve)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

@@ -80,7 +80,7 @@ Form1::Form1(platform::SettingsStore& settings, Services services, QWidget* pare
       m_dialogs(std::move(services.dialogs)),
       m_messages(std::move(services.messages)),
       m_startWord(std::move(services.startWord)),
-      m_pacer(std::move(services.frameClock)) {
+      m_pacer(std::move(services.frameClock), std::move(services.workClock)) {
     if (!m_dialogs) m_dialogs = std::make_unique<platform::QtFileDialogs>(this);
     if (!m_messages) m_messages = std::make_unique<QtMessageBoxes>(this);
     if (!m_startWord) m_startWord = startRealEngine;

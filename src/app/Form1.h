@@ -46,7 +46,8 @@ class Form1 : public QWidget, public pipeline::RunHost {
         std::unique_ptr<platform::FileDialogs> dialogs;  // null: the platform's dialogs
         std::unique_ptr<MessageBoxes> messages;          // null: QMessageBox
         pipeline::StartApplication startWord;            // empty: the real engine
-        FramePacer::Clock frameClock;                    // empty: the system's clock
+        FramePacer::Clock frameClock;                    // empty: the system's clocks
+        FramePacer::Clock workClock;
     };
 
     explicit Form1(platform::SettingsStore& settings, Services services = {},

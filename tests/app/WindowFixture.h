@@ -35,7 +35,8 @@ class WindowFixture {
         if (!startWord) startWord = [] { return std::unique_ptr<word::Application>(); };
         window = std::make_unique<app::Form1>(
             m_settings, app::Form1::Services{std::move(dialogs), std::move(messages),
-                                             std::move(startWord), [this] { return frameTime(); }});
+                                             std::move(startWord), [this] { return frameTime(); },
+                                             [this] { return frameTime(); }});
     }
 
     template <typename Control = QWidget>
@@ -53,9 +54,9 @@ class WindowFixture {
     QString text(const QString& labelName) const { return find<QLabel>(labelName)->text(); }
     void click(const QString& name) const { find<QAbstractButton>(name)->click(); }
 
-    // The clock the window paces its frames by: the real one, until a test holds it still
-    // (then only the first progress of a run, and the writing stage, let events through) or
-    // moves it on by hand.
+    // The clocks the window paces its frames by (time and work alike): the real time, until a
+    // test holds them still (then only the first progress of a run, and the writing stage, let
+    // events through) or moves them on by hand.
     void holdFrameClock() { m_heldFrameTime = std::chrono::nanoseconds(0); }
     void advanceFrameClock(std::chrono::milliseconds by) { *m_heldFrameTime += by; }
 

@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "app/CaptionFit.h"
+#include "app/FramePacer.h"
 #include "app/MessageBoxes.h"
 #include "app/ResultOpener.h"
 #include "app/StartArguments.h"
@@ -397,6 +398,7 @@ class TestForm1 : public QObject {
         app::Form1 restarted(f.settings(), {std::make_unique<ScriptedFileDialogs>(),
                                             std::make_unique<ScriptedMessageBoxes>(),
                                             [] { return std::unique_ptr<word::Application>(); },
+                                            {},
                                             {}});
         QCOMPARE(restarted.findChild<QLineEdit*>("txtExc")->text(),
                  QStringLiteral("/lists/мои.txt"));
@@ -626,6 +628,35 @@ class TestForm1 : public QObject {
         QCOMPARE(f.text("lblTimer"), QStringLiteral("Прошло 2 c"));
         f.window->setTypeText("слов");
         QCOMPARE(f.text("lblType"), QStringLiteral("слов"));
+    }
+
+    // A frame needs both the interval and some work of the run since the last one.
+    void framePacer_data() {
+        QTest::addColumn<int>("timeMs");
+        QTest::addColumn<int>("workMs");
+        QTest::addColumn<bool>("due");
+        QTest::newRow("nothing passed") << 0 << 0 << false;
+        QTest::newRow("the interval and the work") << 33 << 8 << true;
+        QTest::newRow("the interval without the work") << 200 << 7 << false;
+        QTest::newRow("the work within the interval") << 32 << 32 << false;
+    }
+    void framePacer() {
+        QFETCH(int, timeMs);
+        QFETCH(int, workMs);
+        QFETCH(bool, due);
+        using std::chrono::milliseconds;
+        std::chrono::nanoseconds time{1'000'000'000}, work{0};
+        app::FramePacer pacer([&] { return time; }, [&] { return work; });
+        QVERIFY(pacer.frameDue());
+        time += milliseconds(timeMs);
+        work += milliseconds(workMs);
+        QCOMPARE(pacer.frameDue(), due);
+        if (!due) {
+            // Later, with the interval and the work both passed, the frame comes.
+            time += milliseconds(40);
+            work += milliseconds(8);
+            QVERIFY(pacer.frameDue());
+        }
     }
 
     void labelsTakeTheRunsTexts() {
