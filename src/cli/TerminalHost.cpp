@@ -5,6 +5,8 @@
 
 #include <csignal>
 
+#include "cli/TerminalText.h"
+
 namespace cli {
 namespace {
 
@@ -15,13 +17,8 @@ extern "C" void onInterrupt(int) {
     std::signal(SIGINT, SIG_DFL);
 }
 
-std::string withLineBreaks(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c == '\r') c = '\n';
-    }
-    return out;
-}
+// A message's CR breaks its lines; whatever else it holds (a file name) is escaped.
+std::string withLineBreaks(std::string_view text) { return linesForTerminal(text, "\r"); }
 
 // The separator between hours and minutes in a time format such as "%H:%M:%S" or "%T".
 std::string timeSeparatorOf(std::string_view format) {
@@ -104,7 +101,7 @@ void TerminalHost::redraw(bool force) {
     m_lastDraw = now;
     // Back to the line's start and clear it, then the labels in one write.
     std::string line = "\r\x1b[K";
-    line.append(m_step);
+    line.append(escapedForTerminal(m_step));
     if (m_percent >= 0) line.append(" ").append(std::to_string(m_percent)).append("%");
     if (!m_type.empty()) line.append(" | ").append(m_type).append(": ").append(m_counters);
     if (!m_files.empty()) line.append(" | ").append(m_files);

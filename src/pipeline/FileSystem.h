@@ -19,6 +19,10 @@ std::optional<int64_t> openedFileLength(const std::string& path);
 // The whole file; nullopt when it cannot be opened or read, or is larger than maxBytes.
 std::optional<std::string> readWholeFile(const std::string& path, size_t maxBytes);
 
+// True when both paths name the same existing file once links are resolved (same device and
+// inode), whatever the spelling of the paths.
+bool isSameFile(const std::string& a, const std::string& b);
+
 // The file name after the last "/".
 std::string_view fileNameOf(std::string_view path);
 

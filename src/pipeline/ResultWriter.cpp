@@ -37,25 +37,30 @@ bool showResult(RunHost& host, word::ResultDocument& document) {
 
 }  // namespace
 
-std::unique_ptr<word::ResultDocument> WriteResultDocument(word::Application& application,
-                                                          RunHost& host, DictionaryStore& store,
-                                                          std::u16string& summary, SummaryEnd end) {
+WrittenResult WriteResultDocument(word::Application& application, RunHost& host,
+                                  DictionaryStore& store, std::u16string& summary, SummaryEnd end) {
     end.itemCount = store.ItemCount();
     host.setStepText("Запись словаря в файл результата...");
     CompleteSummary(summary, end);
-    std::unique_ptr<word::ResultDocument> document = application.addResultDocument();
-    const std::u16string body = drainIntoBody(host, store);
-    if (document) document->setText(body);
+    WrittenResult result{application.addResultDocument()};
+    word::ResultDocument* document = result.document.get();
+    bool made = true;
+    {
+        const std::u16string body = drainIntoBody(host, store);
+        if (document) made = document->setText(body);
+    }
     host.showProgress(end.itemCount > 0 ? static_cast<int32_t>(end.itemCount) : 0, -1);
-    if (modeTexts(end.options.mode).sorted) {
+    if (made && modeTexts(end.options.mode).sorted) {
         host.setStepText("Сортировка словаря...");
-        if (document) document->sortParagraphs();
+        if (document) made = document->sortParagraphs();
     }
-    if (document) {
-        document->addTableAtStart();
-        document->insertSummary(summary);
+    if (made && document) made = document->addTableAtStart() && document->insertSummary(summary);
+    if (!made) {
+        document->close();
+        result.document.reset();
+        result.incomplete = true;
     }
-    return document;
+    return result;
 }
 
 ResultFate SaveOrShowResult(RunHost& host, word::Application& application,

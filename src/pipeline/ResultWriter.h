@@ -15,13 +15,19 @@
 
 namespace pipeline {
 
+struct WrittenResult {
+    std::unique_ptr<word::ResultDocument> document;  // null when the engine gave none
+    // A step of the making failed (in this engine only for want of memory): the document has
+    // been closed and dropped, so an unsorted or half-made dictionary is never passed on.
+    bool incomplete = false;
+};
+
 // Completes `summary` with `end` (its itemCount is taken from the store here), drains the store
 // into the body CR LF item CR LF ... item CR LF, and makes the document: text, sort (when the
-// mode sorts), one-cell table, summary. Null when the engine gave no document; the store is
+// mode sorts), one-cell table, summary. No document when the engine gave none; the store is
 // drained all the same.
-std::unique_ptr<word::ResultDocument> WriteResultDocument(word::Application& application,
-                                                          RunHost& host, DictionaryStore& store,
-                                                          std::u16string& summary, SummaryEnd end);
+WrittenResult WriteResultDocument(word::Application& application, RunHost& host,
+                                  DictionaryStore& store, std::u16string& summary, SummaryEnd end);
 
 enum class ResultFate { Saved, Shown, NotWritten, NoDocument };
 

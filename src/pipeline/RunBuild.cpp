@@ -45,6 +45,26 @@ std::optional<std::vector<std::string>> checkedSources(RunHost& host) {
     return sources;
 }
 
+// A result file that is one of the run's own inputs would be destroyed by the save: refused
+// before anything is locked or started. True when the run may go on.
+bool checkedOutput(RunHost& host, const std::string& resultPath,
+                   const std::vector<std::string>& sources, const std::string& exceptionsPath) {
+    if (resultPath.empty()) return true;
+    for (const std::string& source : sources) {
+        if (isSameFile(resultPath, source)) {
+            showError(host, "Файл результата совпадает с файлом источником \r" + resultPath);
+            return false;
+        }
+    }
+    if (isSameFile(resultPath, exceptionsPath)) {
+        showError(host, "Файл результата совпадает с файлом исключений \r" + resultPath);
+        return false;
+    }
+    return true;
+}
+
+const char* const kOutOfMemory = "Недостаточно памяти для обработки документов.";
+
 // One run from the lock to the ending steps. Its members are the working values of the run;
 // everything is dropped with it.
 class Run {
@@ -72,6 +92,8 @@ class Run {
     void closeDocument();
     RunOutcome stopWithNo();
     RunOutcome writeAndFinish();
+    RunOutcome abandonIncompleteResult();
+    RunOutcome outcomeOf(ResultFate fate) const;
 
     RunHost& m_host;
     const RunOptions m_options;
@@ -91,6 +113,8 @@ class Run {
     int32_t m_documentEnd = 0;
     int64_t m_itemsRead = 0;
     std::u16string m_summary;
+    bool m_stoppedByUser = false;  // a stop answered Yes: what was kept is the result
+    int64_t m_unopened = 0;        // sources the engine could not open
 };
 
 RunOutcome Run::execute(const StartApplication& startWord) {
@@ -131,6 +155,7 @@ Run::Walk Run::walkDocument(const std::string& path) {
     m_document = m_application->open(path);
     if (!m_document) {
         showError(m_host, "Ошибка при открытии \r" + path);
+        ++m_unopened;
         return Walk::Finished;
     }
     AppendSourceLine(m_summary, path, *m_document, m_locale);
@@ -161,7 +186,11 @@ Run::Walk Run::walkDocument(const std::string& path) {
 }
 
 Run::Walk Run::perItemTail(const word::ItemCursor& item) {
-    if (m_host.stopRequested()) return askStop() ? Walk::StopYes : Walk::StopNo;
+    if (m_host.stopRequested()) {
+        if (!askStop()) return Walk::StopNo;
+        m_stoppedByUser = true;
+        return Walk::StopYes;
+    }
     if (const std::optional<int32_t> end = item.end()) m_host.showProgress(m_documentEnd, *end);
     if (m_itemsRead % 10 == 0) m_display->ShowCounters(m_itemsRead, m_store.ItemCount());
     m_display->ShowElapsed();
@@ -197,7 +226,7 @@ RunOutcome Run::stopWithNo() {
 
 RunOutcome Run::writeAndFinish() {
     closeDocument();  // still open only after a stop answered Yes
-    std::unique_ptr<word::ResultDocument> result;
+    WrittenResult result;
     const bool empty = m_store.ItemCount() == 0;
     if (empty) {
         m_host.ask("Словарь не создан.", MessageIcon::Information, MessageButtons::Ok);
@@ -205,22 +234,34 @@ RunOutcome Run::writeAndFinish() {
         SummaryEnd end{m_exceptionsPath, m_options, m_started, m_startSeconds,
                        m_host.now(),     0,         m_locale};
         result = WriteResultDocument(*m_application, m_host, m_store, m_summary, std::move(end));
+        if (result.incomplete) return abandonIncompleteResult();
     }
     m_host.showProgress(m_documentEnd, -1);
     const ResultFate fate =
-        SaveOrShowResult(m_host, *m_application, m_resultPath, std::move(result));
+        SaveOrShowResult(m_host, *m_application, m_resultPath, std::move(result.document));
     m_application.reset();
     endingSteps(m_host);
-    if (empty) return RunOutcome::NoDictionary;
-    switch (fate) {
-        case ResultFate::Saved:
-        case ResultFate::Shown:
-            return RunOutcome::Done;
-        case ResultFate::NotWritten:
-        case ResultFate::NoDocument:
-            break;
+    if (empty) return m_stoppedByUser ? RunOutcome::Stopped : RunOutcome::NoDictionary;
+    return outcomeOf(fate);
+}
+
+// The text could not be set or sorted: an unsorted or half-made dictionary is never passed
+// on as if complete.
+RunOutcome Run::abandonIncompleteResult() {
+    m_host.showProgress(m_documentEnd, -1);
+    showError(m_host, kOutOfMemory);
+    m_application->quit();
+    m_application.reset();
+    endingSteps(m_host);
+    return RunOutcome::OutOfMemory;
+}
+
+RunOutcome Run::outcomeOf(ResultFate fate) const {
+    if (fate != ResultFate::Saved && fate != ResultFate::Shown) {
+        return RunOutcome::ResultNotWritten;
     }
-    return RunOutcome::ResultNotWritten;
+    if (m_stoppedByUser) return RunOutcome::Stopped;
+    return m_unopened > 0 ? RunOutcome::DoneWithUnopened : RunOutcome::Done;
 }
 
 RunOutcome runFromChecks(RunHost& host, const StartApplication& startWord) {
@@ -241,6 +282,9 @@ RunOutcome runFromChecks(RunHost& host, const StartApplication& startWord) {
     std::optional<std::string> resultPath = host.pickResultFile();
     if (!resultPath) return RunOutcome::Stopped;
     if (!options.chkNoResult) resultPath->clear();
+    if (!checkedOutput(host, *resultPath, *sources, exceptionsPath)) {
+        return RunOutcome::OutputIsInput;
+    }
 
     Run run(host, options, exceptionsPath, std::move(*exceptions), std::move(*sources),
             std::move(*resultPath));
@@ -255,7 +299,7 @@ RunOutcome RunBuild(RunHost& host, const StartApplication& startWord) {
     } catch (const std::bad_alloc&) {
         // A document or a dictionary too large for the memory. The run's working values are
         // gone with the unwinding, so there is room again to tell the user and return to idle.
-        showError(host, "Недостаточно памяти для обработки документов.");
+        showError(host, kOutOfMemory);
         endingSteps(host);
         return RunOutcome::OutOfMemory;
     }

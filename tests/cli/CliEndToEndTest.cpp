@@ -2,9 +2,12 @@
 // exit codes.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "../pipeline/TempFolder.h"
@@ -222,6 +225,98 @@ TEST_F(CliEndToEnd, UnwritableOutputIsExitFourAndTheListStillComes) {
         << result.err;
     EXPECT_EQ(result.out, lines({"Это дом. Это дом. Кот спит.", "Таблица тут.",
                                  "Второй абзац про 1990-х годы и 2024 год.", "Это дом."}));
+}
+
+// What -o may name. Only a regular file or a new name is written; an input of the run is
+// refused before the run, anything else that is not a regular file when saving.
+struct OutputCase {
+    const char* name;
+    // Makes the output path in `f` (beside `source`, a copy of the small document, and the
+    // exceptions file `exc`).
+    std::function<std::string(TempFolder& f, const std::string& source, const std::string& exc)>
+        output;
+    int exitCode;
+    const char* messageStart;  // what stderr starts with, then the output path
+};
+
+void PrintTo(const OutputCase& c, std::ostream* os) { *os << c.name; }
+
+class CliOutput : public CliEndToEnd, public ::testing::WithParamInterface<OutputCase> {};
+
+TEST_P(CliOutput, OnlyARegularFileOrANewNameIsWritten) {
+    const std::string source = folder.write("source.docx", slurp(kSmall));
+    const std::string exc = standardExceptions();
+    const std::string excBytes = slurp(exc);
+    const std::string output = GetParam().output(folder, source, exc);
+    struct stat before {};
+    const bool existed = lstat(output.c_str(), &before) == 0;
+
+    const CliRun result = run({"-q", "-e", exc, "-o", output, source});
+
+    EXPECT_EQ(result.exitCode, GetParam().exitCode) << result.err;
+    EXPECT_EQ(result.err.rfind(GetParam().messageStart + output + "\n", 0), 0u) << result.err;
+    EXPECT_EQ(slurp(source), slurp(kSmall)) << "the source is untouched";
+    EXPECT_EQ(slurp(exc), excBytes) << "the exceptions file is untouched";
+    struct stat after {};
+    ASSERT_EQ(lstat(output.c_str(), &after), 0);
+    if (existed) {
+        EXPECT_EQ(after.st_mode & S_IFMT, before.st_mode & S_IFMT);
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+        EXPECT_EQ(entry.path().filename().string().find(".wordsieve-"), std::string::npos);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, CliOutput,
+    ::testing::Values(
+        OutputCase{"Fifo",
+                   [](TempFolder& f, auto&, auto&) {
+                       mkfifo(f.file("pipe").c_str(), 0600);
+                       return f.file("pipe");
+                   },
+                   4, "Не удалось сохранить файл результата\n"},
+        OutputCase{"Source", [](TempFolder&, auto& source, auto&) { return source; }, 2,
+                   "Файл результата совпадает с файлом источником \n"},
+        OutputCase{"LinkToSource",
+                   [](TempFolder& f, auto& source, auto&) {
+                       std::filesystem::create_symlink(source, f.file("link.docx"));
+                       return f.file("link.docx");
+                   },
+                   2, "Файл результата совпадает с файлом источником \n"},
+        OutputCase{"ExceptionsFile", [](TempFolder&, auto&, auto& exc) { return exc; }, 2,
+                   "Файл результата совпадает с файлом исключений \n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CliEndToEnd, LinkToARegularFileIsWrittenThroughAndStaysALink) {
+    const std::string target = folder.write("old.docx", "old");
+    std::filesystem::create_symlink(target, folder.file("link.docx"));
+    const CliRun result = run({"-q", "-o", folder.file("link.docx"), kSmall});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.file("link.docx")));
+    EXPECT_TRUE(word::readDocumentFile(target).story.has_value());
+}
+
+TEST_F(CliEndToEnd, SourceThatCannotBeOpenedIsExitFiveWithTheDictionary) {
+    const std::string broken = folder.write("broken.docx", std::string("PK\x03\x04", 4) + "xx");
+    const CliRun result = run({"-q", "--skip-tables", kShortWords, broken, kSmall});
+    EXPECT_EQ(result.exitCode, 5) << result.err;
+    EXPECT_EQ(result.err.rfind("Ошибка при открытии \n" + broken + "\n", 0), 0u) << result.err;
+    EXPECT_NE(result.out.find("\nкот\n"), std::string::npos);
+}
+
+TEST_F(CliEndToEnd, ControlCharactersInFileNamesArePrintedEscaped) {
+    const std::string missing = folder.file("a\x1b]0;title\x07" "b\x9b" "31m.docx");
+    const CliRun refused = run({"-q", missing});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_EQ(refused.err,
+              "Не найден файл источник \n" + folder.file("a\\033]0;title\\ab\\23331m.docx") + "\n");
+
+    const std::string named = folder.write("line\nbreak.docx", slurp(kSmall));
+    const CliRun listed = run({named});
+    EXPECT_EQ(listed.exitCode, 0) << listed.err;
+    EXPECT_EQ(listed.err.rfind("Источники:\n" + folder.file("line\\nbreak.docx") + "  (", 0), 0u)
+        << listed.err;
 }
 
 TEST_F(CliEndToEnd, SampleDocumentsRun) {

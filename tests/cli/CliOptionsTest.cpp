@@ -95,6 +95,9 @@ TEST(ExitCodes, OnePerOutcome) {
     EXPECT_EQ(cli::exitCodeOf(pipeline::RunOutcome::Stopped), 3);
     EXPECT_EQ(cli::exitCodeOf(pipeline::RunOutcome::ResultNotWritten), 4);
     EXPECT_EQ(cli::exitCodeOf(pipeline::RunOutcome::EngineFailed), 4);
+    EXPECT_EQ(cli::exitCodeOf(pipeline::RunOutcome::OutOfMemory), 4);
+    EXPECT_EQ(cli::exitCodeOf(pipeline::RunOutcome::OutputIsInput), 2);
+    EXPECT_EQ(cli::exitCodeOf(pipeline::RunOutcome::DoneWithUnopened), 5);
 }
 
 struct AnswerCase {
@@ -181,6 +184,9 @@ TEST(CliMain, HelpAndBadArguments) {
     std::ostringstream out, err;
     EXPECT_EQ(cli::runCli({"--help"}, out, err, false), 0);
     EXPECT_NE(out.str().find("Использование: wordsieve-cli"), std::string::npos);
+    for (const char* code : {"\n  0  ", "\n  1  ", "\n  2  ", "\n  3  ", "\n  4  ", "\n  5  "}) {
+        EXPECT_NE(out.str().find(code), std::string::npos) << "exit code" << code;
+    }
     std::ostringstream out2, err2;
     EXPECT_EQ(cli::runCli({"--no-such-option", "a"}, out2, err2, false), 2);
     EXPECT_NE(err2.str().find("Неизвестный параметр: --no-such-option"), std::string::npos);

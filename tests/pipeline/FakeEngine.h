@@ -57,6 +57,11 @@ struct FakeEngineScript {
     std::optional<std::string> saveError;  // saveAs fails with this reason
     std::optional<std::string> showError;  // show fails with this reason
     std::string shownPath;                 // what show reports as written
+    // Steps of making the result that fail, as they do when memory runs out.
+    bool textFails = false;
+    bool sortFails = false;
+    bool tableFails = false;
+    bool summaryFails = false;
 };
 
 class FakeCursor : public word::ItemCursor {
@@ -124,22 +129,22 @@ class FakeResultDocument : public word::ResultDocument {
     bool setText(std::u16string_view body) override {
         m_log.add("result:text");
         m_result.body.assign(body);
-        return true;
+        return !m_script.textFails;
     }
     bool sortParagraphs() override {
         m_log.add("result:sort");
         m_result.sorted = true;
-        return true;
+        return !m_script.sortFails;
     }
     bool addTableAtStart() override {
         m_log.add("result:table");
         m_result.table = true;
-        return true;
+        return !m_script.tableFails;
     }
     bool insertSummary(std::u16string_view summary) override {
         m_log.add("result:summary");
         m_result.summary.assign(summary);
-        return true;
+        return !m_script.summaryFails;
     }
     word::Status saveAs(const std::string& path) override {
         m_log.add("result:save " + path);

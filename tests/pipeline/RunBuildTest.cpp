@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <functional>
 
 #include "CallLog.h"
@@ -252,7 +253,7 @@ TEST_F(RunBuildTest, NoExceptionsFileAnsweredYesRunsWithoutExceptions) {
 
 TEST_F(RunBuildTest, SourceThatCannotOpenIsReportedAndCounted) {
     engine.sources[a].opens = false;
-    EXPECT_EQ(run(), RunOutcome::Done);
+    EXPECT_EQ(run(), RunOutcome::DoneWithUnopened);
     EXPECT_EQ(host.messages, std::vector<std::string>{"Ошибка при открытии \r" + a});
     EXPECT_EQ(log.only({"files"}), (std::vector<std::string>{"files:Обработано 0 из 2 файлов",
                                                              "files:Обработано 1 из 2 файлов",
@@ -410,6 +411,105 @@ TEST_F(RunBuildTest, ResultDocumentThatCannotBeMadeDrainsStoreAndQuits) {
     EXPECT_TRUE(host.messages.empty());
 }
 
+// A result that could not be given its text, sorted or finished is never saved or shown as if
+// it were the dictionary: the user hears why and nothing is written.
+struct IncompleteCase {
+    const char* name;
+    std::function<void(testing_support::FakeEngineScript&)> fail;
+    bool saveMode;
+};
+
+void PrintTo(const IncompleteCase& c, std::ostream* os) { *os << c.name; }
+
+class RunBuildIncomplete : public RunBuildTest,
+                           public ::testing::WithParamInterface<IncompleteCase> {};
+
+TEST_P(RunBuildIncomplete, IsReportedAndNothingIsWritten) {
+    GetParam().fail(engine.script);
+    if (GetParam().saveMode) {
+        host.runOptions.chkNoResult = true;
+        host.resultFile = folder.file("out.docx");
+    }
+    EXPECT_EQ(run(), RunOutcome::OutOfMemory);
+    EXPECT_EQ(host.messages,
+              std::vector<std::string>{"Недостаточно памяти для обработки документов."});
+    EXPECT_FALSE(log.has("result:save " + folder.file("out.docx")));
+    EXPECT_FALSE(log.has("result:show"));
+    EXPECT_TRUE(engine.result.closed);
+    EXPECT_TRUE(log.has("engine:quit"));
+    const std::vector<std::string> tail = {"stopflag:0", "running:0", "step:Файл:", "enabled:1"};
+    const auto& entries = log.entries();
+    EXPECT_EQ(std::vector<std::string>(entries.end() - 4, entries.end()), tail);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, RunBuildIncomplete,
+    ::testing::Values(
+        IncompleteCase{"TextShown", [](auto& s) { s.textFails = true; }, false},
+        IncompleteCase{"TextSaved", [](auto& s) { s.textFails = true; }, true},
+        IncompleteCase{"SortShown", [](auto& s) { s.sortFails = true; }, false},
+        IncompleteCase{"SortSaved", [](auto& s) { s.sortFails = true; }, true},
+        IncompleteCase{"TableSaved", [](auto& s) { s.tableFails = true; }, true},
+        IncompleteCase{"SummaryShown", [](auto& s) { s.summaryFails = true; }, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A result file that is one of the run's inputs, by any spelling, is refused before anything
+// is locked or started.
+struct OutputCase {
+    const char* name;
+    // The result path to pick, and the message expected (with $OUT for that path).
+    std::function<std::string(RunBuildTest&)> output;
+    const char* message;
+};
+
+void PrintTo(const OutputCase& c, std::ostream* os) { *os << c.name; }
+
+class RunBuildOutputIsInput : public RunBuildTest,
+                              public ::testing::WithParamInterface<OutputCase> {};
+
+TEST_P(RunBuildOutputIsInput, IsRefusedBeforeTheRun) {
+    const std::string output = GetParam().output(*this);
+    host.runOptions.chkNoResult = true;
+    host.resultFile = output;
+    EXPECT_EQ(run(), RunOutcome::OutputIsInput);
+    EXPECT_EQ(host.messages, std::vector<std::string>{GetParam().message + output});
+    EXPECT_FALSE(log.has("engine:start"));
+    EXPECT_EQ(log.count("enabled"), 0u) << "the inputs stay as they were";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, RunBuildOutputIsInput,
+    ::testing::Values(
+        OutputCase{"Source", [](RunBuildTest& t) { return t.b; },
+                   "Файл результата совпадает с файлом источником \r"},
+        OutputCase{"SourceByAnotherSpelling",
+                   [](RunBuildTest& t) { return t.folder.path() + "/./a.docx"; },
+                   "Файл результата совпадает с файлом источником \r"},
+        OutputCase{"LinkToSource",
+                   [](RunBuildTest& t) {
+                       const std::string link = t.folder.file("link.docx");
+                       std::filesystem::create_symlink(t.a, link);
+                       return link;
+                   },
+                   "Файл результата совпадает с файлом источником \r"},
+        OutputCase{"HardLinkToSource",
+                   [](RunBuildTest& t) {
+                       const std::string link = t.folder.file("hard.docx");
+                       std::filesystem::create_hard_link(t.a, link);
+                       return link;
+                   },
+                   "Файл результата совпадает с файлом источником \r"},
+        OutputCase{"ExceptionsFile", [](RunBuildTest& t) { return t.exceptionsFile; },
+                   "Файл результата совпадает с файлом исключений \r"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RunBuildTest, OutputBesideTheInputsIsFine) {
+    host.runOptions.chkNoResult = true;
+    host.resultFile = folder.write("old-result.docx", "old");
+    EXPECT_EQ(run(), RunOutcome::Done);
+    EXPECT_EQ(engine.result.savedAs, folder.file("old-result.docx"));
+}
+
 // The stop dialogue, asked at the tail of the item after the one whose bar update requested it.
 struct StopCase {
     const char* name;
@@ -442,7 +542,7 @@ TEST_P(RunBuildStop, StopDialogue) {
     EXPECT_EQ(log.count("progress"), c.answer == Answer::Yes ? 4u : 2u);
 
     if (c.answer == Answer::Yes) {
-        EXPECT_EQ(outcome, RunOutcome::Done);
+        EXPECT_EQ(outcome, RunOutcome::Stopped) << "a stop, though the partial result was kept";
         EXPECT_EQ(engine.result.body, u"\r\nдом\r\n");  // кот is an exception; пёс never read
         EXPECT_NE(engine.result.summary.find(pipeline::toUtf16(a)), std::u16string::npos);
         EXPECT_EQ(c.saveMode, !engine.result.savedAs.empty());
@@ -489,7 +589,7 @@ TEST_F(RunBuildTest, StopYesBeforeAnythingKeptMakesNoDictionary) {
         freshHost.onProgress = [&freshHost](int32_t, int32_t position) {
             if (position >= 0) freshHost.stop = true;
         };
-        EXPECT_EQ(pipeline::RunBuild(freshHost, freshEngine.starter()), RunOutcome::NoDictionary);
+        EXPECT_EQ(pipeline::RunBuild(freshHost, freshEngine.starter()), RunOutcome::Stopped);
         EXPECT_EQ(freshHost.messages.back(), "Словарь не создан.");
         EXPECT_TRUE(runLog.has("engine:quit"));
         EXPECT_FALSE(freshEngine.result.created);
