@@ -28,6 +28,10 @@ class ListingApplication : public word::Application {
     std::unique_ptr<word::Document> open(const std::string& path) override;
     std::unique_ptr<word::ResultDocument> addResultDocument() override;
     bool quit() override;
+    std::string lastOpenFailure() const override { return m_engine->lastOpenFailure(); }
+    void setInterruption(word::Interruption interruption) override {
+        m_engine->setInterruption(std::move(interruption));
+    }
 
   private:
     std::unique_ptr<word::Application> m_engine;

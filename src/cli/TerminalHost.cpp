@@ -116,6 +116,12 @@ void TerminalHost::clearProgressLine() {
     m_lineShown = false;
 }
 
+void TerminalHost::note(std::string_view text) {
+    clearProgressLine();
+    m_err << escapedForTerminal(text) << '\n' << std::flush;
+    redraw(true);
+}
+
 pipeline::Answer TerminalHost::ask(std::string_view text, pipeline::MessageIcon icon,
                                 pipeline::MessageButtons buttons) {
     clearProgressLine();

@@ -47,6 +47,8 @@ class TerminalHost : public pipeline::RunHost {
                       pipeline::MessageButtons buttons) override;
     std::optional<std::string> pickResultFile() override { return m_options.outputPath; }
     void processEvents() override {}
+    // Printed escaped, on a line of its own.
+    void note(std::string_view text) override;
 
     std::chrono::system_clock::time_point now() const override {
         return std::chrono::system_clock::now();

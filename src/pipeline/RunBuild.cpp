@@ -87,6 +87,8 @@ class Run {
 
     Walk walkSources();
     Walk walkDocument(const std::string& path);
+    Walk openFailed(const std::string& path);
+    Walk stopDialogue();
     Walk perItemTail(const word::ItemCursor& item);
     bool askStop();
     void closeDocument();
@@ -132,6 +134,12 @@ RunOutcome Run::execute(const StartApplication& startWord) {
         endingSteps(m_host);
         return RunOutcome::EngineFailed;
     }
+    // A conversion by the office suite can take a while: the front end stays live, and a
+    // stop ends the conversion at once.
+    m_application->setInterruption([this] {
+        m_host.processEvents();
+        return m_host.stopRequested();
+    });
     m_display->ShowFilesDone(0, static_cast<int64_t>(m_sources.size()));
 
     // From here on a failing engine call is passed over and the run goes on.
@@ -153,11 +161,7 @@ Run::Walk Run::walkSources() {
 Run::Walk Run::walkDocument(const std::string& path) {
     m_host.setStepText("Открытие файла ...");
     m_document = m_application->open(path);
-    if (!m_document) {
-        showError(m_host, "Ошибка при открытии \r" + path);
-        ++m_unopened;
-        return Walk::Finished;
-    }
+    if (!m_document) return openFailed(path);
     AppendSourceLine(m_summary, path, *m_document, m_locale);
 
     // An end that cannot be read leaves the bar alone for this document (an end of 0 never
@@ -185,12 +189,25 @@ Run::Walk Run::walkDocument(const std::string& path) {
     return Walk::Finished;
 }
 
+// A stop requested while the document was being opened (the conversion was ended for it) is
+// answered as at an item; any other failure is the source's message.
+Run::Walk Run::openFailed(const std::string& path) {
+    if (m_host.stopRequested()) return stopDialogue();
+    showError(m_host, "Ошибка при открытии \r" + path);
+    const std::string reason = m_application->lastOpenFailure();
+    if (!reason.empty()) m_host.note("Ошибка при открытии " + path + ": " + reason);
+    ++m_unopened;
+    return Walk::Finished;
+}
+
+Run::Walk Run::stopDialogue() {
+    if (!askStop()) return Walk::StopNo;
+    m_stoppedByUser = true;
+    return Walk::StopYes;
+}
+
 Run::Walk Run::perItemTail(const word::ItemCursor& item) {
-    if (m_host.stopRequested()) {
-        if (!askStop()) return Walk::StopNo;
-        m_stoppedByUser = true;
-        return Walk::StopYes;
-    }
+    if (m_host.stopRequested()) return stopDialogue();
     if (const std::optional<int32_t> end = item.end()) m_host.showProgress(m_documentEnd, *end);
     if (m_itemsRead % 10 == 0) m_display->ShowCounters(m_itemsRead, m_store.ItemCount());
     m_display->ShowElapsed();

@@ -57,6 +57,10 @@ public:
     virtual std::optional<std::string> pickResultFile() = 0;
     virtual void processEvents() = 0;
 
+    // A remark for a log beside the messages, such as why a source could not be opened: on
+    // stderr (a terminal front end escapes what it prints there).
+    virtual void note(std::string_view text);
+
     virtual std::chrono::system_clock::time_point now() const = 0;
     virtual LocaleFormat localeFormat() const = 0;
 };

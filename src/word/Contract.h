@@ -78,12 +78,23 @@ public:
 // Opens a file with the desktop's default application; false when nothing could.
 using Opener = std::function<bool(const std::string& path)>;
 
+// Called now and then, a few dozen times a second, while an operation waits on a program
+// outside (the office suite converting a document), so the front end can stay live; true
+// abandons the operation, which then fails.
+using Interruption = std::function<bool()>;
+
 class Application {
 public:
     virtual ~Application() = default;
     virtual std::unique_ptr<Document> open(const std::string& path) = 0;  // null on any failure
     virtual std::unique_ptr<ResultDocument> addResultDocument() = 0;      // null on failure
     virtual bool quit() = 0;
+
+    // Why the last open() failed, for the user (Russian); empty after a success, or when the
+    // engine cannot tell.
+    virtual std::string lastOpenFailure() const { return {}; }
+    // Installs the check made while an operation waits; empty: none.
+    virtual void setInterruption(Interruption interruption) { (void)interruption; }
 };
 
 // Starts the engine. `opener` shows result documents (default: xdg-open, started without a

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "word/EngineDocument.h"
+#include "word/formats/DocumentFile.h"
 #include "word/formats/Readers.h"
 #include "word/result/ResultDoc.h"
 
@@ -17,14 +18,51 @@ std::unique_ptr<Application> startApplication(Opener opener) {
     }
 }
 
+std::string openFailureReason(ReadFailure failure) {
+    switch (failure) {
+        case ReadFailure::None:
+            return {};
+        case ReadFailure::NotFound:
+            return "файл не найден";
+        case ReadFailure::Unreadable:
+            return "файл не удалось прочитать";
+        case ReadFailure::NotThisFormat:
+            return "формат файла не распознан";
+        case ReadFailure::Truncated:
+            return "файл обрезан";
+        case ReadFailure::Malformed:
+            return "файл повреждён";
+        case ReadFailure::Encrypted:
+            return "документ зашифрован";
+        case ReadFailure::TooLarge:
+            return "документ слишком велик: больше 1 ГБ в файле, 128 млн знаков текста или "
+                   "16 млн абзацев";
+    }
+    return {};
+}
+
 std::unique_ptr<Document> EngineApplication::open(const std::string& path) {
+    m_lastOpenFailure.clear();
     if (m_quit) return nullptr;
     try {
-        ReadResult read = readDocumentFile(path);
-        if (!read.story) return nullptr;
+        std::optional<OfficeConverter> fallback;
+        if (std::optional<std::string> program = findOfficeProgram()) {
+            fallback.emplace();
+            fallback->program = std::move(*program);
+            fallback->interrupted = m_interruption;
+        }
+        ReadResult read = readDocumentFile(path, fallback);
+        if (!read.story) {
+            m_lastOpenFailure = openFailureReason(read.failure);
+            return nullptr;
+        }
         return std::make_unique<EngineDocument>(std::move(*read.story), path);
+    } catch (const std::bad_alloc&) {
+        // Readers report failures as values; memory running out is a failed open too.
+        m_lastOpenFailure = "недостаточно памяти";
+        return nullptr;
     } catch (const std::exception&) {
-        // Readers report failures as values; anything thrown (memory) is a failed open too.
+        m_lastOpenFailure = openFailureReason(ReadFailure::Malformed);
         return nullptr;
     }
 }

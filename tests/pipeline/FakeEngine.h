@@ -32,6 +32,10 @@ struct FakeSource {
     int64_t characters = 100;
     std::vector<FakeItem> items;
     bool opens = true;
+    std::string failure{};  // why it does not open, as the engine tells it
+    // Opening waits on something outside (as a conversion does), asking the interruption until
+    // it answers true; then the open fails.
+    bool waits = false;
     bool nameFails = false;
     bool endFails = false;
     bool statisticsFail = false;
@@ -188,9 +192,28 @@ class FakeApplication : public word::Application {
         : m_sources(sources), m_result(result), m_script(script), m_log(log) {}
     std::unique_ptr<word::Document> open(const std::string& path) override {
         m_log.add("engine:open " + path);
+        m_failure.clear();
         const auto found = m_sources.find(path);
-        if (found == m_sources.end() || !found->second.opens) return nullptr;
+        if (found == m_sources.end()) return nullptr;
+        if (found->second.waits) {
+            for (int asked = 0; asked < 1000; ++asked) {
+                if (m_interruption && m_interruption()) {
+                    m_log.add("engine:interrupted");
+                    return nullptr;
+                }
+            }
+            m_log.add("engine:never interrupted");
+            return nullptr;
+        }
+        if (!found->second.opens) {
+            m_failure = found->second.failure;
+            return nullptr;
+        }
         return std::make_unique<FakeDocument>(found->second, m_log);
+    }
+    std::string lastOpenFailure() const override { return m_failure; }
+    void setInterruption(word::Interruption interruption) override {
+        m_interruption = std::move(interruption);
     }
     std::unique_ptr<word::ResultDocument> addResultDocument() override {
         m_log.add("engine:add");
@@ -203,6 +226,8 @@ class FakeApplication : public word::Application {
     }
 
   private:
+    word::Interruption m_interruption;
+    std::string m_failure;
     const std::map<std::string, FakeSource>& m_sources;
     FakeResult& m_result;
     const FakeEngineScript& m_script;

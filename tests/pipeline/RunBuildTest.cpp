@@ -266,6 +266,48 @@ TEST_F(RunBuildTest, SourceThatCannotOpenIsReportedAndCounted) {
     EXPECT_EQ(engine.result.body, u"\r\nёж\r\nдом\r\n");
 }
 
+TEST_F(RunBuildTest, WhyASourceDidNotOpenIsNoted) {
+    engine.sources[a].opens = false;
+    engine.sources[a].failure = "документ слишком велик";
+    EXPECT_EQ(run(), RunOutcome::DoneWithUnopened);
+    const auto notes = log.only({"note", "ask"});
+    EXPECT_EQ(notes, (std::vector<std::string>{
+                         "ask:stop:Ошибка при открытии \r" + a,
+                         "note:Ошибка при открытии " + a + ": документ слишком велик"}));
+}
+
+// A stop while a source is being converted: the engine's wait keeps the front end live, and
+// the stop ends the conversion and brings the stop dialogue, not an error.
+TEST_F(RunBuildTest, StopWhileASourceConvertsBringsTheStopDialogue) {
+    for (const Answer answer : {Answer::Yes, Answer::No}) {
+        CallLog runLog;
+        FakeEngine freshEngine{runLog};
+        freshEngine.sources = engine.sources;
+        freshEngine.sources[b].waits = true;
+        ScriptedHost freshHost{runLog};
+        freshHost.boxes = host.boxes;
+        freshHost.exceptions = host.exceptions;
+        freshHost.answers = {answer};
+        int waited = 0;
+        freshHost.onEvents = [&] {
+            if (++waited == 3) freshHost.stop = true;
+        };
+
+        const RunOutcome outcome = pipeline::RunBuild(freshHost, freshEngine.starter());
+
+        EXPECT_EQ(outcome, RunOutcome::Stopped);
+        EXPECT_TRUE(runLog.has("engine:interrupted"));
+        EXPECT_EQ(freshHost.messages, std::vector<std::string>{"Обработка остановлена.\r"
+                                                               "Показать частичный результат?"});
+        EXPECT_EQ(freshEngine.result.shown, answer == Answer::Yes);
+        if (answer == Answer::Yes) {
+            EXPECT_EQ(freshEngine.result.body, u"\r\nдом\r\nпёс\r\n");
+        } else {
+            EXPECT_TRUE(runLog.has("engine:quit"));
+        }
+    }
+}
+
 TEST_F(RunBuildTest, NoSourceOpensMeansNoDictionaryAndEngineQuits) {
     engine.sources[a].opens = false;
     engine.sources[b].opens = false;

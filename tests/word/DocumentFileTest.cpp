@@ -300,6 +300,42 @@ TEST_F(DocumentFileOnDisk, ConverterPastItsTimeLimitIsKilledWithItsChildren) {
     EXPECT_TRUE(gone) << "the suite's child " << sleeper << " still runs";
 }
 
+TEST_F(DocumentFileOnDisk, InterruptedConversionEndsWithItsGroupAndItsTemporaryFiles) {
+    // The suite's temporary folder, then its helper's pid; "ready" once it is waiting.
+    const std::string log = (m_dir / "run.log").string();
+    const std::string ready = (m_dir / "ready").string();
+    const std::string fake = script(
+        "busy-office", "printf '%s\\n' \"$TMPDIR\" > '" + log +
+                           "'\nmkdir \"$TMPDIR/lu1234abcd.tmp\"\nsleep 120 &\necho $! >> '" + log +
+                           "'\ntouch '" + ready + "'\nwait");
+    OfficeConverter converter{fake, std::chrono::minutes(10)};
+    int asked = 0;
+    converter.interrupted = [&] {
+        ++asked;
+        return fs::exists(ready);
+    };
+
+    const ConvertedDocument converted =
+        convertToDocx(write("odd.wps", std::string("\x00\x01", 2)), converter);
+
+    EXPECT_FALSE(converted.ok);
+    EXPECT_NE(converted.detail.find("stopped"), std::string::npos) << converted.detail;
+    EXPECT_GT(asked, 0);
+    const std::vector<std::string> run = lines("run.log");
+    ASSERT_EQ(run.size(), 2u);
+    const fs::path privateFolder = fs::path(run[0]).parent_path();
+    EXPECT_EQ(fs::path(run[0]).filename(), "tmp");
+    EXPECT_EQ(privateFolder.filename().string().rfind("wordsieve-convert-", 0), 0u) << run[0];
+    EXPECT_FALSE(fs::exists(privateFolder)) << "the suite's temporary files went with it";
+    const pid_t helper = std::stoi(run[1]);
+    bool gone = false;
+    for (int i = 0; i < 250 && !gone; ++i) {
+        gone = goneOrZombie(helper);
+        if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(gone) << "the suite's child " << helper << " still runs";
+}
+
 TEST_F(DocumentFileOnDisk, ConvertedDocumentComesBack) {
     const std::string fake = script("good-office", "printf 'converted' > \"$7/odd.docx\"");
     const std::string input = write("odd.wps", std::string("\x00\x01", 2));

@@ -4,9 +4,12 @@
 // symbolic links, before the call returns.
 //
 // The suite runs from an argument vector (no shell) in its own process group with a private
-// profile; when it outlives the time limit the whole group is killed. Nothing throws.
+// profile and a private temporary folder (TMPDIR) inside that folder, so its own temporary
+// files go with it; when it outlives the time limit, or the caller interrupts it, the whole
+// group is killed. Nothing throws.
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -15,6 +18,9 @@ namespace word {
 struct OfficeConverter {
     std::string program;  // the suite's command; a bare name is looked up on PATH
     std::chrono::milliseconds timeLimit{60'000};
+    // Asked every few hundredths of a second while the suite runs; true ends the conversion
+    // (the whole process group) at once. Empty: only the time limit ends it.
+    std::function<bool()> interrupted{};
 };
 
 struct ConvertedDocument {
