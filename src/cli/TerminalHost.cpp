@@ -3,6 +3,8 @@
 #include <langinfo.h>
 #include <locale.h>
 
+#include <signal.h>
+
 #include <csignal>
 
 #include "cli/TerminalText.h"
@@ -12,10 +14,10 @@ namespace {
 
 volatile std::sig_atomic_t g_interrupted = 0;
 
-extern "C" void onInterrupt(int) {
-    g_interrupted = 1;
-    std::signal(SIGINT, SIG_DFL);
-}
+// Only a flag: the program never ends inside a handler, so every way out of a run (the stop
+// dialogue, a save in progress, a conversion) still removes its temporary files and ends the
+// office suite's process group.
+extern "C" void onInterrupt(int) { g_interrupted = 1; }
 
 // A message's CR breaks its lines; whatever else it holds (a file name) is escaped.
 std::string withLineBreaks(std::string_view text) { return linesForTerminal(text, "\r"); }
@@ -32,7 +34,13 @@ std::string timeSeparatorOf(std::string_view format) {
 
 }  // namespace
 
-void installInterruptHandler() { std::signal(SIGINT, onInterrupt); }
+void installInterruptHandler() {
+    struct sigaction action {};
+    action.sa_handler = onInterrupt;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+}
 bool interruptRequested() { return g_interrupted != 0; }
 void clearInterrupt() { g_interrupted = 0; }
 

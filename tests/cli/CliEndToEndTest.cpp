@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <thread>
 #include <sstream>
 
 #include "../pipeline/TempFolder.h"
@@ -48,8 +49,8 @@ std::string slurp(const std::string& path) {
 
 class CliEndToEnd : public ::testing::Test {
   protected:
-    CliRun run(const std::vector<std::string>& args) {
-        std::string command = "LC_ALL=C.UTF-8 TZ=UTC " + quoted(WORDSIEVE_CLI);
+    CliRun run(const std::vector<std::string>& args, const std::string& environment = {}) {
+        std::string command = "LC_ALL=C.UTF-8 TZ=UTC " + environment + " " + quoted(WORDSIEVE_CLI);
         for (const std::string& arg : args) command += " " + quoted(arg);
         const std::string out = folder.file("stdout"), err = folder.file("stderr");
         command += " >" + quoted(out) + " 2>" + quoted(err) + " </dev/null";
@@ -318,6 +319,75 @@ TEST_F(CliEndToEnd, ControlCharactersInFileNamesArePrintedEscaped) {
     EXPECT_EQ(listed.err.rfind("Источники:\n" + folder.file("line\\nbreak.docx") + "  (", 0), 0u)
         << listed.err;
 }
+
+bool goneOrZombie(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    if (!std::getline(stat, text)) return true;
+    const size_t paren = text.rfind(')');
+    return paren != std::string::npos && paren + 2 < text.size() && text[paren + 2] == 'Z';
+}
+
+// A stop signal arriving while the office suite converts a source (the suite here is a script
+// that sends it, so the moment is certain): the conversion ends with its process group and its
+// temporary files, the stop is answered No (or Yes with -y), and no temporary file is left.
+struct SignalCase {
+    const char* name;
+    const char* signal;
+    bool yes;
+};
+
+void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
+
+class CliSignal : public CliEndToEnd, public ::testing::WithParamInterface<SignalCase> {};
+
+TEST_P(CliSignal, StopsCleanly) {
+    const std::string log = folder.file("suite.log");
+    std::filesystem::create_directory(folder.file("bin"));
+    std::filesystem::create_directory(folder.file("tmp"));
+    const std::string suite = folder.write(
+        "bin/soffice", "#!/bin/sh\nprintf '%s\\n' \"$TMPDIR\" > " + quoted(log) +
+                           "\nmkdir \"$TMPDIR/lu1234abcd.tmp\"\nsleep 120 &\necho $! >> " +
+                           quoted(log) + "\nkill -" + GetParam().signal + " $PPID\nwait\n");
+    std::filesystem::permissions(suite, std::filesystem::perms::owner_all);
+    // WordPerfect's signature: a document none of the readers takes, for the suite to convert.
+    const std::string odd = folder.write("odd.wpd", std::string("\xFFWPC\x10\0\0\0\x01\x0A", 10));
+    const std::string output = folder.file("out.docx");
+    std::vector<std::string> args = {"-q", "-m", "paragraphs", "-o", output, kSmall, odd};
+    if (GetParam().yes) args.insert(args.begin(), "-y");
+
+    const CliRun result =
+        run(args, "PATH=" + quoted(folder.file("bin")) + ":\"$PATH\" TMPDIR=" +
+                      quoted(folder.file("tmp")));
+
+    EXPECT_EQ(result.exitCode, 3) << result.err;
+    EXPECT_EQ(result.err, std::string("Записать частичный результат?\nОтвет: ") +
+                              (GetParam().yes ? "Да" : "Нет") + "\n");
+    EXPECT_EQ(std::filesystem::exists(output), GetParam().yes);
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+        EXPECT_EQ(entry.path().filename().string().find(".wordsieve-"), std::string::npos);
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(folder.file("tmp")))
+        << "the conversion folder and the suite's own temporary files are gone";
+    std::ifstream lines(log);
+    std::string suiteTemp, helper;
+    ASSERT_TRUE(std::getline(lines, suiteTemp) && std::getline(lines, helper)) << "suite never ran";
+    EXPECT_EQ(suiteTemp.rfind(folder.file("tmp/wordsieve-convert-"), 0), 0u) << suiteTemp;
+    bool gone = false;
+    for (int i = 0; i < 250 && !gone; ++i) {
+        gone = goneOrZombie(std::stoi(helper));
+        if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(gone) << "the suite's process group was ended";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, CliSignal,
+                         ::testing::Values(SignalCase{"InterruptAnsweredNo", "INT", false},
+                                           SignalCase{"TerminateAnsweredNo", "TERM", false},
+                                           SignalCase{"HangUpAnsweredNo", "HUP", false},
+                                           SignalCase{"InterruptKeepsPartialWithYes", "INT", true},
+                                           SignalCase{"TerminateKeepsPartialWithYes", "TERM", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CliEndToEnd, SampleDocumentsRun) {
     const std::string samples = WORDSIEVE_SOURCE_DIR "/samples";

@@ -168,16 +168,23 @@ TEST(TerminalHost, ProgressLineOnlyWhenAsked) {
     EXPECT_NE(shown.str().find("Обработано 0 из 1 файлов"), std::string::npos);
 }
 
-TEST(TerminalHost, InterruptIsAStopRequest) {
+// Every stop signal only requests a stop: the program lives on to clean up after itself.
+TEST(TerminalHost, StopSignalsAreStopRequests) {
     cli::CliOptions options;
     std::ostringstream err;
     cli::TerminalHost host(options, err, false, {});
     EXPECT_FALSE(host.stopRequested());
     cli::installInterruptHandler();
-    std::raise(SIGINT);
-    EXPECT_TRUE(host.stopRequested());
-    host.setStopRequested(false);
-    EXPECT_FALSE(host.stopRequested());
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        std::raise(signal);
+        std::raise(signal);  // a second one too
+        EXPECT_TRUE(host.stopRequested()) << signal;
+        host.setStopRequested(false);
+        EXPECT_FALSE(host.stopRequested()) << signal;
+    }
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+    std::signal(SIGHUP, SIG_DFL);
 }
 
 TEST(CliMain, HelpAndBadArguments) {
