@@ -2,12 +2,14 @@
 // paragraph properties -> main story.
 
 #include "word/formats/CompoundFile.h"
-#include "word/formats/DocCodePage.h"
+#include "word/formats/DocCharacterProps.h"
 #include "word/formats/DocFib.h"
+#include "word/formats/DocFonts.h"
 #include "word/formats/DocParagraphProps.h"
 #include "word/formats/DocPieceTable.h"
 #include "word/formats/DocStreams.h"
 #include "word/formats/DocText.h"
+#include "word/formats/DocTextDecoder.h"
 #include "word/formats/Readers.h"
 
 namespace word {
@@ -95,9 +97,15 @@ ReadResult readDocStreams(std::string_view wordDocument, const TableStreamSource
     DocParagraphProps paragraphProps;
     paragraphProps.load(wordDocument, slice(structures, fib.plcfBtePapx), fib.word6);
 
-    const ByteTable& eightBit =
-        fib.word6 ? word6CodePage(slice(structures, fib.sttbfFfn)) : cp1252Table();
-    return buildDocStory({wordDocument, pieces, paragraphProps, eightBit, fib.ccpText, fib.word6});
+    DocFonts fonts;
+    DocCharacterProps characterProps;
+    if (fib.word6) {
+        fonts.load(slice(structures, fib.sttbfFfn), fib.word6);
+        characterProps.load(wordDocument, slice(structures, fib.plcfBteChpx), fib.word6);
+    }
+    DocTextDecoder decoder(fib, fonts, characterProps,
+                           readDefaultFonts(slice(structures, fib.stsh)));
+    return buildDocStory({wordDocument, pieces, paragraphProps, decoder, fib.ccpText, fib.word6});
 }
 
 }  // namespace word
