@@ -160,7 +160,7 @@ Run::Walk Run::walkSources() {
 
 Run::Walk Run::walkDocument(const std::string& path) {
     m_host.setStepText("Открытие файла ...");
-    m_document = m_application->open(path);
+    m_document = m_application->open(path, word::OpenOptions{m_options.extraParts});
     if (!m_document) return openFailed(path);
     AppendSourceLine(m_summary, path, *m_document, m_locale);
 

@@ -41,7 +41,8 @@ std::string openFailureReason(ReadFailure failure) {
     return {};
 }
 
-std::unique_ptr<Document> EngineApplication::open(const std::string& path) {
+std::unique_ptr<Document> EngineApplication::open(const std::string& path,
+                                                  const OpenOptions& /*options*/) {
     m_lastOpenFailure.clear();
     if (m_quit) return nullptr;
     try {
