@@ -1,5 +1,6 @@
 #include "app/Form1.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -118,6 +119,17 @@ void Form1::closeEvent(QCloseEvent* event) {
     event->ignore();
 }
 
+void Form1::terminate() {
+    m_terminating = true;
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this) modal->close();
+    if (!m_blnRunning) {
+        close();
+        return;
+    }
+    m_blnStop = true;
+    m_closeAfterRun = true;
+}
+
 void Form1::applyModeRule() {
     const bool words = m_optW->isChecked();
     m_chkNum->setEnabled(words);
@@ -212,6 +224,10 @@ void Form1::setBarWidth(int32_t twips) {
 
 pipeline::Answer Form1::ask(std::string_view text, pipeline::MessageIcon icon,
                          pipeline::MessageButtons buttons) {
+    if (m_terminating) {
+        return buttons == pipeline::MessageButtons::YesNo ? pipeline::Answer::No
+                                                          : pipeline::Answer::Ok;
+    }
     return m_messages->show(fromUtf8(text), icon, buttons);
 }
 

@@ -71,6 +71,10 @@ class Form1 : public QWidget, public pipeline::RunHost {
     std::chrono::system_clock::time_point now() const override;
     pipeline::LocaleFormat localeFormat() const override;
 
+    // A session logout (SIGTERM): a run stops as if "Нет" were answered to the stop dialogue and
+    // the window closes after it; an idle window closes at once. No question is asked.
+    void terminate();
+
   protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -95,6 +99,7 @@ class Form1 : public QWidget, public pipeline::RunHost {
     bool m_blnRunning = false;
     bool m_blnStop = false;
     bool m_closeAfterRun = false;
+    bool m_terminating = false;
     bool m_placed = false;
     int32_t m_barTwips = 15;  // the bar as laid out: one pixel, hidden left of the frame
 

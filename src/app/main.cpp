@@ -9,8 +9,11 @@
 #include <cstdio>
 
 #include "app/Form1.h"
+#include "app/TerminationWatcher.h"
 #include "app/Translations.h"
 #include "platform/SettingsStore.h"
+#include "word/result/ShowResult.h"
+#include "word/result/ShownResultCache.h"
 
 namespace {
 
@@ -47,8 +50,13 @@ int main(int argc, char* argv[]) {
     parser.process(application);
     if (parser.isSet(screenshot)) return saveScreenshot(parser.value(screenshot));
 
+    word::pruneShownResults(word::shownResultFolder(), word::kKeptShownResults,
+                            std::chrono::system_clock::now());
     platform::SettingsStore settings;
     app::Form1 window(settings);
+    app::TerminationWatcher termination;
+    QObject::connect(&termination, &app::TerminationWatcher::terminationRequested, &window,
+                     &app::Form1::terminate);
     window.show();
     return application.exec();
 }

@@ -5,7 +5,8 @@
 //
 // Nothing is cached: every read goes to the store, every write replaces the value at once. A
 // missing value reads as the empty text; a failed write is not reported (the pickers have no
-// use for it).
+// use for it). A store whose file is not a regular file (a FIFO, a device, a folder) or cannot
+// be read is left alone: every value reads empty and writes are dropped, without a word.
 
 #include <QString>
 
@@ -29,6 +30,8 @@ class SettingsStore {
     void write(const QString& key, const QString& value);
 
   private:
+    bool usable() const;
+
     QString m_filePath;  // empty: the user's store
 };
 

@@ -5,7 +5,10 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <csignal>
+
 #include "app/FakeWord.h"
+#include "app/TerminationWatcher.h"
 #include "app/WindowFixture.h"
 
 using namespace testing_support;
@@ -136,6 +139,38 @@ class TestRun : public QObject {
         QCOMPARE(f.messages().shown().size(), size_t(1));
         QVERIFY(run.log.quit);
         QVERIFY(!f.window->isVisible());
+    }
+
+    // A session logout during a run: the run stops as with "Нет", without a question, and the
+    // window closes once it has cleaned up.
+    void terminationDuringARunStopsItWithoutAQuestionAndCloses() {
+        FakeRun run;
+        WindowFixture& f = run.f;
+        f.window->show();
+        app::TerminationWatcher watcher;
+        QObject::connect(&watcher, &app::TerminationWatcher::terminationRequested, f.window.get(),
+                         &app::Form1::terminate);
+        run.duringTheRun([] { std::raise(SIGTERM); });
+
+        f.click("cmdStart");
+
+        QVERIFY(f.messages().shown().empty());
+        QVERIFY2(run.log.itemsRead < 200, "the walk went on to its end");
+        QVERIFY(run.log.quit);
+        QVERIFY(!run.log.resultMade);
+        QVERIFY(!f.window->blnRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(!f.window->isVisible(), 10000);
+    }
+
+    void terminationWhenIdleClosesTheWindow() {
+        FakeRun run;
+        run.f.window->show();
+        app::TerminationWatcher watcher;
+        QObject::connect(&watcher, &app::TerminationWatcher::terminationRequested,
+                         run.f.window.get(), &app::Form1::terminate);
+        std::raise(SIGTERM);
+        QTRY_VERIFY_WITH_TIMEOUT(!run.f.window->isVisible(), 10000);
+        QCOMPARE(run.log.starts, 0);
     }
 
     void cancelledResultDialogStartsNothing() {
