@@ -144,12 +144,12 @@ std::optional<ExceptionList> LoadExceptionList(RunHost& host, const std::string&
     }
     std::optional<std::string> bytes;
     if (isExistingFile(path)) {
-        const std::optional<int64_t> length = openedFileLength(path);
-        if (length && static_cast<uint64_t>(*length) > kMaxExceptionsFileBytes) {
+        word::Outcome<std::string> file = word::readFileBytes(path, kMaxExceptionsFileBytes);
+        if (file.failure == word::ReadFailure::TooLarge) {
             if (!askGoOn(host, kTooLarge)) return std::nullopt;
             return ExceptionList();
         }
-        bytes = readWholeFile(path, kMaxExceptionsFileBytes);
+        if (file.ok()) bytes = std::move(file.value);
     }
     if (!bytes) {
         if (!askGoOn(host, "Не найден файл исключений.")) return std::nullopt;
