@@ -242,7 +242,9 @@ RunOutcome Run::stopWithNo() {
 }
 
 RunOutcome Run::writeAndFinish() {
+    m_host.beginWritingStage();
     closeDocument();  // still open only after a stop answered Yes
+    const WritingTick tick = [this] { m_display->ShowElapsed(); };
     WrittenResult result;
     const bool empty = m_store.ItemCount() == 0;
     if (empty) {
@@ -250,12 +252,13 @@ RunOutcome Run::writeAndFinish() {
     } else {
         SummaryEnd end{m_exceptionsPath, m_options, m_started, m_startSeconds,
                        m_host.now(),     0,         m_locale};
-        result = WriteResultDocument(*m_application, m_host, m_store, m_summary, std::move(end));
+        result = WriteResultDocument(*m_application, m_host, m_store, m_summary, std::move(end),
+                                     tick);
         if (result.incomplete) return abandonIncompleteResult();
     }
     m_host.showProgress(m_documentEnd, -1);
-    const ResultFate fate =
-        SaveOrShowResult(m_host, *m_application, m_resultPath, std::move(result.document));
+    const ResultFate fate = SaveOrShowResult(m_host, *m_application, m_resultPath,
+                                             std::move(result.document), tick);
     m_application.reset();
     endingSteps(m_host);
     if (empty) return m_stoppedByUser ? RunOutcome::Stopped : RunOutcome::NoDictionary;
