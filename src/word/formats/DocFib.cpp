@@ -18,6 +18,14 @@ constexpr uint32_t kPairClx = 33;
 constexpr uint32_t kWord6CcpText = 0x34;
 constexpr uint32_t kWord6Pairs = 0x58;
 
+// The other stories' lengths follow ccpText; a FIB too short for them only means the main text
+// is all there is to read.
+void readStoryLengths(std::string_view s, uint64_t at, DocFib& fib) {
+    for (size_t i = 0; i < fib.ccpStories.size(); ++i) {
+        fib.ccpStories[i] = readU32(s, at + 4 * uint64_t{i}).value_or(0);
+    }
+}
+
 ReadStatus tooShort() {
     return ReadStatus::fail(ReadFailure::Truncated, "file information block cut short");
 }
@@ -36,6 +44,7 @@ ReadStatus parseWord6(std::string_view s, DocFib& fib) {
     auto ccp = readU32(s, kWord6CcpText);
     if (!ccp) return tooShort();
     fib.ccpText = *ccp;
+    readStoryLengths(s, kWord6CcpText + 4, fib);
     const uint32_t pairs = kPairClx + 1;
     for (auto [index, target] :
          {std::pair{kPairPlcfBtePapx, &fib.plcfBtePapx}, std::pair{kPairSttbfFfn, &fib.sttbfFfn},
@@ -62,6 +71,7 @@ ReadStatus parseWord97(std::string_view s, DocFib& fib) {
     auto ccp = readU32(s, rgLw + 12);
     if (!ccp) return tooShort();
     fib.ccpText = *ccp;
+    if (*cslw >= 4 + fib.ccpStories.size()) readStoryLengths(s, rgLw + 16, fib);
     at = rgLw + 4 * uint64_t{*cslw};
     auto cbRgFcLcb = readU16(s, at);
     if (!cbRgFcLcb) return tooShort();

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "word/DocumentParts.h"
 #include "word/formats/DocBytes.h"
 #include "word/formats/ReadResult.h"
 
@@ -16,6 +17,7 @@ namespace word {
 
 using TableStreamSource = std::function<ReadStatus(const char* name, std::string& out)>;
 
-ReadResult readDocStreams(std::string_view wordDocument, const TableStreamSource& tableStream);
+ReadResult readDocStreams(std::string_view wordDocument, const TableStreamSource& tableStream,
+                          DocumentParts parts = {});
 
 }  // namespace word

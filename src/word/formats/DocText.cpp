@@ -41,6 +41,7 @@ class StoryWalker {
     ReadResult run() {
         for (const DocPiece& piece : m_source.pieces.pieces) {
             if (piece.cpStart >= m_source.ccpText) break;
+            if (piece.cpEnd <= m_source.cpBegin) continue;
             ReadStatus status = walkPiece(piece);
             if (!status.ok()) return ReadResult::fail(status.failure, status.detail);
             if (m_builder.overflowed()) break;
@@ -56,10 +57,12 @@ class StoryWalker {
 
   private:
     ReadStatus walkPiece(const DocPiece& piece) {
-        const uint64_t count = std::min(piece.cpEnd, m_source.ccpText) - piece.cpStart;
+        const uint32_t first = std::max(piece.cpStart, m_source.cpBegin);
+        const uint64_t count = std::min(piece.cpEnd, m_source.ccpText) - first;
         const uint64_t width = piece.eightBit ? 1 : 2;
+        const uint64_t fileOffset = piece.fileOffset + (first - piece.cpStart) * width;
         std::string_view doc = m_source.wordDocument;
-        if (!fits(doc, piece.fileOffset, count * width)) {
+        if (!fits(doc, fileOffset, count * width)) {
             return ReadStatus::fail(ReadFailure::Malformed,
                                     "text piece lies outside the document stream");
         }
@@ -71,7 +74,7 @@ class StoryWalker {
             return ReadStatus::fail(ReadFailure::Malformed, "text pieces overlap");
         }
         for (uint64_t k = 0; k < count; ++k) {
-            const uint64_t at = piece.fileOffset + k * width;
+            const uint64_t at = fileOffset + k * width;
             const char16_t ch =
                 piece.eightBit ? m_source.eightBit[static_cast<uint8_t>(doc[at])] : u16At(doc, at);
             take(ch, static_cast<uint32_t>(at), piece);

@@ -2,7 +2,7 @@
 // Walks the main story of a Word binary document piece by piece and maps it onto a Story:
 // paragraph, cell and row marks with table depth, field results without field codes, and the
 // special characters the engine keeps. Text after the main story (notes, headers, comments,
-// text boxes) is never read.
+// text boxes) is read only when a source names its character positions (see DocStories).
 //
 // A piece whose bytes lie outside WordDocument makes the document Malformed; a Story over the
 // builder's limit makes it TooLarge.
@@ -22,8 +22,9 @@ struct DocTextSource {
     const DocPieceTable& pieces;
     const DocParagraphProps& paragraphProps;
     const ByteTable& eightBit;  // code page of 8-bit pieces
-    uint32_t ccpText = 0;
+    uint32_t ccpText = 0;  // one past the last character position read
     bool word6 = false;
+    uint32_t cpBegin = 0;  // the first character position read
 };
 
 ReadResult buildDocStory(const DocTextSource& source);

@@ -143,16 +143,16 @@ DocumentKind detectDocumentKind(std::string_view bytes) {
     return DocumentKind::Text;
 }
 
-ReadResult readDocumentBytes(std::string_view bytes) {
+ReadResult readDocumentBytes(std::string_view bytes, DocumentParts parts) {
     switch (detectDocumentKind(bytes)) {
         case DocumentKind::OfficeOpenXml:
-            return readDocx(bytes);
+            return readDocx(bytes, parts);
         case DocumentKind::OpenDocument:
-            return readOdt(bytes);
+            return readOdt(bytes, parts);
         case DocumentKind::CompoundFile:
-            return readDoc(bytes);
+            return readDoc(bytes, parts);
         case DocumentKind::Rtf:
-            return readRtf(bytes);
+            return readRtf(bytes, parts);
         case DocumentKind::Text:
             break;
     }
@@ -160,12 +160,12 @@ ReadResult readDocumentBytes(std::string_view bytes) {
 }
 
 ReadResult readDocumentFile(const std::string& path,
-                            const std::optional<OfficeConverter>& fallback) {
+                            const std::optional<OfficeConverter>& fallback, DocumentParts parts) {
     FileBytes file = readFileBytes(path);
     if (file.failure != ReadFailure::None) return ReadResult::fail(file.failure, file.detail);
     if (file.bytes.empty()) return ReadResult::fail(ReadFailure::Malformed, "empty file");
 
-    ReadResult result = readDocumentBytes(file.bytes);
+    ReadResult result = readDocumentBytes(file.bytes, parts);
     if (result.failure != ReadFailure::NotThisFormat || !fallback) return result;
     file.bytes = {};  // not needed any more; conversion may take a while
 
@@ -174,18 +174,18 @@ ReadResult readDocumentFile(const std::string& path,
         result.detail += "; " + converted.detail;
         return result;
     }
-    ReadResult fromDocx = readDocx(converted.bytes);
+    ReadResult fromDocx = readDocx(converted.bytes, parts);
     if (fromDocx.story) return fromDocx;
     result.detail += "; the converted file could not be read: " + fromDocx.detail;
     return result;
 }
 
-ReadResult readDocumentFile(const std::string& path) {
+ReadResult readDocumentFile(const std::string& path, DocumentParts parts) {
     std::optional<OfficeConverter> fallback;
     if (std::optional<std::string> program = findOfficeProgram()) {
         fallback = OfficeConverter{std::move(*program)};
     }
-    return readDocumentFile(path, fallback);
+    return readDocumentFile(path, fallback, parts);
 }
 
 }  // namespace word

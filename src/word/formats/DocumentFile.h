@@ -11,13 +11,15 @@
 #include <string>
 #include <string_view>
 
+#include "word/DocumentParts.h"
 #include "word/formats/OfficeConvert.h"
 #include "word/formats/ReadResult.h"
 
 namespace word {
 
 ReadResult readDocumentFile(const std::string& path,
-                            const std::optional<OfficeConverter>& fallback);
+                            const std::optional<OfficeConverter>& fallback,
+                            DocumentParts parts = {});
 
 // The whole content of a regular file. failure is None, NotFound (missing or not a regular
 // file), TooLarge (over kMaxDocumentFileBytes) or Unreadable.
@@ -36,6 +38,6 @@ enum class DocumentKind { OfficeOpenXml, OpenDocument, CompoundFile, Rtf, Text }
 DocumentKind detectDocumentKind(std::string_view bytes);
 
 // Reads the bytes with the reader for their kind.
-ReadResult readDocumentBytes(std::string_view bytes);
+ReadResult readDocumentBytes(std::string_view bytes, DocumentParts parts = {});
 
 }  // namespace word

@@ -68,6 +68,10 @@ enum class Tag {
     MathText,
     SymEx,
     VmlShape,
+    StoryRoot,       // a header or footer part's root: one story
+    StoryList,       // the root of the notes or comments part
+    StoryItem,       // one note or comment
+    TextBoxContent,  // a text box's paragraphs, wherever the box is anchored
 };
 
 Tag wordTag(std::string_view local) {
@@ -113,6 +117,19 @@ Tag wordTag(std::string_view local) {
         {"rPr", Tag::RPr},
         {"ruby", Tag::Ruby},
         {"rubyBase", Tag::RubyBase},
+        // Stories outside the main text, and the marks that stand for their references there.
+        {"hdr", Tag::StoryRoot},
+        {"ftr", Tag::StoryRoot},
+        {"footnotes", Tag::StoryList},
+        {"endnotes", Tag::StoryList},
+        {"comments", Tag::StoryList},
+        {"footnote", Tag::StoryItem},
+        {"endnote", Tag::StoryItem},
+        {"comment", Tag::StoryItem},
+        {"footnoteRef", Tag::NoteReference},
+        {"endnoteRef", Tag::NoteReference},
+        {"annotationRef", Tag::CommentReference},
+        {"txbxContent", Tag::TextBoxContent},
     };
     auto it = tags.find(local);
     return it == tags.end() ? Tag::Other : it->second;
@@ -157,6 +174,8 @@ class DocxBodyWalker {
     explicit DocxBodyWalker(StoryBuilder& story) : m_story(story), m_names(classifyNamespace) {}
 
     XmlStatus walk(pugi::xml_node document);
+    XmlStatus walkPart(pugi::xml_node root);
+    XmlStatus walkTextBoxes(pugi::xml_node root);
 
   private:
     template <class Visit>
@@ -174,6 +193,9 @@ class DocxBodyWalker {
     void alternateContent(pugi::xml_node alternate, Walk walkContent);
 
     void blocks(pugi::xml_node parent);
+    void story(pugi::xml_node parent);
+    void textBoxes(pugi::xml_node parent);
+    XmlStatus finished() const;
     void paragraph(pugi::xml_node p);
     void table(pugi::xml_node tbl);
     void rows(pugi::xml_node parent);
@@ -209,8 +231,60 @@ XmlStatus DocxBodyWalker::walk(pugi::xml_node document) {
         if (tag == Tag::Body) blocks(child);
     });
     flushParagraph();
+    return finished();
+}
+
+XmlStatus DocxBodyWalker::finished() const {
     if (m_fieldsTooDeep) return {ReadFailure::Malformed, "fields nested too deeply"};
     return {};
+}
+
+bool isSeparatorNote(pugi::xml_node note) {
+    std::string_view type = attributeByLocalName(note, "type");
+    return type == "separator" || type == "continuationSeparator" || type == "continuationNotice";
+}
+
+XmlStatus DocxBodyWalker::walkPart(pugi::xml_node root) {
+    XmlNames::Scope scope(m_names, root);
+    switch (tagOf(m_names.of(root))) {
+        case Tag::StoryRoot:
+            story(root);
+            break;
+        case Tag::StoryList:
+            // The lines that separate notes from the text are layout, not notes.
+            forElements(root, [&](pugi::xml_node child, Tag tag) {
+                if (tag == Tag::StoryItem && !isSeparatorNote(child)) story(child);
+            });
+            break;
+        default:
+            return {ReadFailure::Malformed, "not a header, footer, notes or comments part"};
+    }
+    return finished();
+}
+
+XmlStatus DocxBodyWalker::walkTextBoxes(pugi::xml_node root) {
+    XmlNames::Scope scope(m_names, root);
+    textBoxes(root);
+    return finished();
+}
+
+// One story of its own: a field left open in one note must not hide the next.
+void DocxBodyWalker::story(pugi::xml_node parent) {
+    m_fieldInCode.clear();
+    m_fieldsInCode = 0;
+    blocks(parent);
+    flushParagraph();
+}
+
+void DocxBodyWalker::textBoxes(pugi::xml_node parent) {
+    forElements(parent, [&](pugi::xml_node child, Tag tag) {
+        if (tag == Tag::AlternateContent) {
+            alternateContent(child, &DocxBodyWalker::textBoxes);
+            return;
+        }
+        if (tag == Tag::TextBoxContent) story(child);
+        textBoxes(child);  // a text box may hold others
+    });
 }
 
 template <class Walk>
@@ -514,6 +588,14 @@ void DocxBodyWalker::text(pugi::xml_node t) {
 
 XmlStatus readDocxBody(pugi::xml_node document, StoryBuilder& story) {
     return DocxBodyWalker(story).walk(document);
+}
+
+XmlStatus readDocxStories(pugi::xml_node root, StoryBuilder& story) {
+    return DocxBodyWalker(story).walkPart(root);
+}
+
+XmlStatus readDocxTextBoxes(pugi::xml_node root, StoryBuilder& story) {
+    return DocxBodyWalker(story).walkTextBoxes(root);
 }
 
 }  // namespace word

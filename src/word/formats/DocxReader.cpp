@@ -1,15 +1,20 @@
 // Office Open XML word-processing documents: open the zip package, find the main document part
 // through the package relationships (or the content types when those are missing), parse it and
-// map its body onto a Story.
+// map its body onto a Story. The parts asked for besides the main text are found through the
+// main part's relationships; headers and footers in the order the sections refer to them.
 
+#include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "word/StoryBuilder.h"
 #include "word/formats/DocxBody.h"
 #include "word/formats/PackageReaders.h"
+#include "word/formats/PartStories.h"
 #include "word/formats/Readers.h"
 #include "word/formats/XmlSupport.h"
 #include "word/formats/ZipArchive.h"
@@ -146,9 +151,145 @@ ReadResult failWith(const XmlStatus& status) {
     return ReadResult::fail(status.failure, status.detail);
 }
 
+// A relationship of the main part: the last segment of its type ("footnotes", "header", ...),
+// its id and the zip entry it names.
+struct Relationship {
+    std::string kind;
+    std::string id;
+    std::string entry;
+};
+
+// Reads the package part `entry` (any case) and hands its root element to `walk`. A part that
+// is not there gives nothing; one that cannot be read or parsed gives its failure.
+template <class Walk>
+XmlStatus withPart(const ZipArchive& archive, const std::string& entry, size_t limit, Walk walk) {
+    auto stored = archive.storedName(entry);
+    if (!stored) return {};
+    ZipPart part = archive.read(*stored, limit);
+    if (!part.ok()) {
+        return {part.failure == ReadFailure::NotThisFormat ? ReadFailure::Malformed : part.failure,
+                part.detail};
+    }
+    pugi::xml_document doc;
+    XmlStatus parsed = parseXml(part.data, doc, {.forbidDoctype = true});
+    if (!parsed.ok()) return parsed;
+    return walk(doc.document_element());
+}
+
+XmlStatus mainPartRelationships(const ZipArchive& archive, const std::string& mainEntry,
+                                size_t limit, std::vector<Relationship>& out) {
+    const size_t slash = mainEntry.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : mainEntry.substr(0, slash + 1);
+    const std::string file = mainEntry.substr(folder.size());
+    return withPart(archive, folder + "_rels/" + file + ".rels", limit, [&](pugi::xml_node root) {
+        for (pugi::xml_node node : root.children()) {
+            if (node.type() != pugi::node_element || localName(node) != "Relationship") continue;
+            if (std::string_view(node.attribute("TargetMode").value()) == "External") continue;
+            std::string_view type = node.attribute("Type").value();
+            std::string_view target = node.attribute("Target").value();
+            std::string path = target.starts_with('/') ? std::string(target)
+                                                       : folder + std::string(target);
+            out.push_back({std::string(type.substr(type.rfind('/') + 1)),
+                           node.attribute("Id").value(), entryNameOf(path)});
+        }
+        return XmlStatus{};
+    });
+}
+
+std::vector<std::string> entriesOfKinds(const std::vector<Relationship>& relationships,
+                                        std::initializer_list<std::string_view> kinds) {
+    std::vector<std::string> entries;
+    for (std::string_view kind : kinds) {
+        for (const Relationship& r : relationships) {
+            if (r.kind == kind) entries.push_back(r.entry);
+        }
+    }
+    return entries;
+}
+
+void collectHeaderReferences(pugi::xml_node node, std::vector<std::string>& ids) {
+    for (pugi::xml_node child : node.children()) {
+        if (child.type() != pugi::node_element) continue;
+        std::string_view name = localName(child);
+        if (name == "headerReference" || name == "footerReference") {
+            ids.emplace_back(attributeByLocalName(child, "id"));
+        } else {
+            collectHeaderReferences(child, ids);
+        }
+    }
+}
+
+// The header and footer parts the sections show, each once, in the order the sections name
+// them; parts no section names are never shown and not read.
+std::vector<std::string> headerEntries(pugi::xml_node document,
+                                       const std::vector<Relationship>& relationships) {
+    std::vector<std::string> ids;
+    collectHeaderReferences(document, ids);
+    std::vector<std::string> entries;
+    for (const std::string& id : ids) {
+        for (const Relationship& r : relationships) {
+            if (r.id != id || (r.kind != "header" && r.kind != "footer")) continue;
+            if (std::find(entries.begin(), entries.end(), r.entry) == entries.end()) {
+                entries.push_back(r.entry);
+            }
+        }
+    }
+    return entries;
+}
+
+XmlStatus readStoryParts(const ZipArchive& archive, const std::vector<std::string>& entries,
+                         size_t limit, StoryBuilder& story) {
+    for (const std::string& entry : entries) {
+        XmlStatus status = withPart(archive, entry, limit, [&](pugi::xml_node root) {
+            return readDocxStories(root, story);
+        });
+        if (!status.ok()) return status;
+    }
+    return {};
+}
+
+XmlStatus readTextBoxes(const ZipArchive& archive, pugi::xml_node document,
+                        const std::vector<std::string>& headers, size_t limit,
+                        StoryBuilder& story) {
+    XmlStatus status = readDocxTextBoxes(document, story);
+    for (size_t i = 0; status.ok() && i < headers.size(); ++i) {
+        status = withPart(archive, headers[i], limit, [&](pugi::xml_node root) {
+            return readDocxTextBoxes(root, story);
+        });
+    }
+    return status;
+}
+
+XmlStatus readOtherStories(const ZipArchive& archive, const std::string& mainEntry,
+                           pugi::xml_node document, size_t limit, PartStories& parts) {
+    std::vector<Relationship> relationships;
+    XmlStatus status = mainPartRelationships(archive, mainEntry, limit, relationships);
+    if (!status.ok()) return status;
+    const std::vector<std::string> headers = headerEntries(document, relationships);
+    if (parts.wants(DocumentPart::Notes)) {
+        status = readStoryParts(archive, entriesOfKinds(relationships, {"footnotes", "endnotes"}),
+                                limit, parts.builder(DocumentPart::Notes));
+        if (!status.ok()) return status;
+    }
+    if (parts.wants(DocumentPart::Headers)) {
+        status = readStoryParts(archive, headers, limit, parts.builder(DocumentPart::Headers));
+        if (!status.ok()) return status;
+    }
+    if (parts.wants(DocumentPart::Comments)) {
+        status = readStoryParts(archive, entriesOfKinds(relationships, {"comments"}), limit,
+                                parts.builder(DocumentPart::Comments));
+        if (!status.ok()) return status;
+    }
+    if (parts.wants(DocumentPart::TextBoxes)) {
+        status = readTextBoxes(archive, document, headers, limit,
+                               parts.builder(DocumentPart::TextBoxes));
+    }
+    return status;
+}
+
 }  // namespace
 
-ReadResult readDocx(std::string_view bytes, size_t maxPartBytes) {
+ReadResult readDocx(std::string_view bytes, size_t maxPartBytes, DocumentParts parts) {
     ReadFailure failure = ReadFailure::None;
     std::string detail;
     std::optional<ZipArchive> archive = ZipArchive::open(bytes, &failure, &detail);
@@ -180,9 +321,19 @@ ReadResult readDocx(std::string_view bytes, size_t maxPartBytes) {
     XmlStatus walked = readDocxBody(doc.document_element(), story);
     if (!walked.ok()) return failWith(walked);
     if (story.overflowed()) return ReadResult::fail(ReadFailure::TooLarge, "text too long");
-    return ReadResult::ok(story.finish());
+    if (parts.mainTextOnly()) return ReadResult::ok(story.finish());
+
+    PartStories other(parts);
+    XmlStatus read = readOtherStories(*archive, *main.entry, doc.document_element(), maxPartBytes,
+                                      other);
+    if (!read.ok()) return failWith(read);
+    return other.finish(story.finish());
 }
 
-ReadResult readDocx(std::string_view bytes) { return readDocx(bytes, kMaxPartBytes); }
+ReadResult readDocx(std::string_view bytes, DocumentParts parts) {
+    return readDocx(bytes, kMaxPartBytes, parts);
+}
+
+ReadResult readDocx(std::string_view bytes) { return readDocx(bytes, DocumentParts{}); }
 
 }  // namespace word

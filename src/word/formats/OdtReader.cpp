@@ -9,6 +9,7 @@
 #include "word/StoryBuilder.h"
 #include "word/formats/OdtBody.h"
 #include "word/formats/PackageReaders.h"
+#include "word/formats/PartStories.h"
 #include "word/formats/Readers.h"
 #include "word/formats/XmlSupport.h"
 #include "word/formats/ZipArchive.h"
@@ -55,9 +56,31 @@ bool contentEncrypted(const ZipArchive& archive, size_t limit) {
     return manifest.ok() && manifest.data.find("encryption-data") != std::string::npos;
 }
 
+XmlStatus readHeaders(const ZipArchive& archive, size_t limit, StoryBuilder& story) {
+    if (!archive.contains("styles.xml")) return {};
+    ZipPart styles = archive.read("styles.xml", limit);
+    if (!styles.ok()) return {styles.failure, styles.detail};
+    pugi::xml_document doc;
+    XmlStatus parsed = parseXml(styles.data, doc, {.keepAllWhitespace = true});
+    if (!parsed.ok()) return parsed;
+    return readOdtHeaders(doc.document_element(), story);
+}
+
+XmlStatus readOtherStories(const ZipArchive& archive, pugi::xml_node content, size_t limit,
+                           PartStories& parts) {
+    for (DocumentPart part : kDocumentPartOrder) {
+        if (!parts.wants(part)) continue;
+        XmlStatus status = part == DocumentPart::Headers
+                               ? readHeaders(archive, limit, parts.builder(part))
+                               : readOdtStories(content, part, parts.builder(part));
+        if (!status.ok()) return status;
+    }
+    return {};
+}
+
 }  // namespace
 
-ReadResult readOdt(std::string_view bytes, size_t maxPartBytes) {
+ReadResult readOdt(std::string_view bytes, size_t maxPartBytes, DocumentParts parts) {
     ReadFailure failure = ReadFailure::None;
     std::string detail;
     std::optional<ZipArchive> archive = ZipArchive::open(bytes, &failure, &detail);
@@ -88,9 +111,18 @@ ReadResult readOdt(std::string_view bytes, size_t maxPartBytes) {
         return ReadResult::fail(why, walked.detail);
     }
     if (story.overflowed()) return ReadResult::fail(ReadFailure::TooLarge, "text too long");
-    return ReadResult::ok(story.finish());
+    if (parts.mainTextOnly()) return ReadResult::ok(story.finish());
+
+    PartStories other(parts);
+    XmlStatus read = readOtherStories(*archive, doc.document_element(), maxPartBytes, other);
+    if (!read.ok()) return ReadResult::fail(read.failure, read.detail);
+    return other.finish(story.finish());
 }
 
-ReadResult readOdt(std::string_view bytes) { return readOdt(bytes, kMaxPartBytes); }
+ReadResult readOdt(std::string_view bytes, DocumentParts parts) {
+    return readOdt(bytes, kMaxPartBytes, parts);
+}
+
+ReadResult readOdt(std::string_view bytes) { return readOdt(bytes, DocumentParts{}); }
 
 }  // namespace word

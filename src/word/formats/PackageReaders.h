@@ -5,11 +5,12 @@
 #include <cstddef>
 #include <string_view>
 
+#include "word/DocumentParts.h"
 #include "word/formats/ReadResult.h"
 
 namespace word {
 
-ReadResult readDocx(std::string_view bytes, size_t maxPartBytes);
-ReadResult readOdt(std::string_view bytes, size_t maxPartBytes);
+ReadResult readDocx(std::string_view bytes, size_t maxPartBytes, DocumentParts parts = {});
+ReadResult readOdt(std::string_view bytes, size_t maxPartBytes, DocumentParts parts = {});
 
 }  // namespace word

@@ -1,7 +1,9 @@
-// RTF to Story. The reader keeps the main text only: destinations that hold anything else
-// (font and style tables, document info, pictures, headers and footers, notes, comments,
-// shapes, field instructions, list labels, and any starred destination it does not know) are
-// passed over. Fields give their result; a picture in the main text is one mark 1.
+// RTF to Story. The reader keeps the main text: destinations that hold anything else (font and
+// style tables, document info, pictures, headers and footers, notes, comments, shapes, field
+// instructions, list labels, and any starred destination it does not know) are passed over.
+// Fields give their result; a picture in the main text is one mark 1. Notes, headers and
+// footers, comments and the text of shapes can be read too, each into a part of its own that
+// follows the main text.
 //
 // Leniency: groups still open at the end count as closed, a surplus "}" ends the document, and
 // unknown control words are ignored. Failures: no "{\rtf" at the start -> NotThisFormat; groups
@@ -10,6 +12,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -17,6 +20,7 @@
 
 #include "word/StoryBuilder.h"
 #include "word/formats/CodePage.h"
+#include "word/formats/PartStories.h"
 #include "word/formats/Readers.h"
 #include "word/formats/RtfTokenizer.h"
 
@@ -45,6 +49,8 @@ struct GroupState {
     int font = -1;           // -1: the default font
     bool inTable = false;    // \intbl
     int nestLevel = 0;       // \itapN
+    StoryBuilder* part = nullptr;  // where the group's text goes when not in the main text
+    bool partStart = false;        // the group holds one whole note, header, comment or shape text
 
     bool dropped() const { return destination != Destination::Text; }
     int tableDepth() const { return std::max(nestLevel, inTable ? 1 : 0); }
@@ -104,6 +110,23 @@ constexpr std::pair<int, int> kCharsetCodePages[] = {
     {163, 1258}, {177, 1255},          {178, 1256}, {186, 1257}, {204, 1251},
     {222, 874},  {238, 1250},          {254, 437},  {255, 850}};
 
+// Destinations that hold a document part, when that part is read.
+constexpr std::pair<std::string_view, DocumentPart> kPartDestinations[] = {
+    {"footnote", DocumentPart::Notes},    {"header", DocumentPart::Headers},
+    {"headerl", DocumentPart::Headers},   {"headerr", DocumentPart::Headers},
+    {"headerf", DocumentPart::Headers},   {"footer", DocumentPart::Headers},
+    {"footerl", DocumentPart::Headers},   {"footerr", DocumentPart::Headers},
+    {"footerf", DocumentPart::Headers},   {"annotation", DocumentPart::Comments},
+    {"shptxt", DocumentPart::TextBoxes},
+};
+
+std::optional<DocumentPart> partOfDestination(std::string_view word) {
+    for (const auto& [name, part] : kPartDestinations) {
+        if (name == word) return part;
+    }
+    return std::nullopt;
+}
+
 int codePageOfCharset(int charset) {
     for (const auto& [set, codePage] : kCharsetCodePages) {
         if (set == charset) return codePage;
@@ -113,7 +136,8 @@ int codePageOfCharset(int charset) {
 
 class RtfReader {
   public:
-    explicit RtfReader(std::string_view bytes, size_t start) : m_tokens(bytes, start) {}
+    RtfReader(std::string_view bytes, size_t start, DocumentParts parts)
+        : m_tokens(bytes, start), m_parts(parts) {}
 
     ReadResult read();
 
@@ -126,6 +150,7 @@ class RtfReader {
     void handleText(std::string_view run);
     void handleByte(unsigned char byte);
     bool startDestination(std::string_view word);
+    bool startPart(std::string_view word);
     void handleFontTableWord(const RtfToken& token);
     void handleMainTextWord(const RtfToken& token);
 
@@ -142,9 +167,11 @@ class RtfReader {
 
     GroupState& state() { return m_groups.back(); }
     const GroupState& state() const { return m_groups.back(); }
+    StoryBuilder& builder() { return state().part ? *state().part : m_builder; }
 
     RtfTokenizer m_tokens;
     StoryBuilder m_builder;
+    PartStories m_parts;
     std::vector<GroupState> m_groups{GroupState{}};
     bool m_starred = false;     // the previous token was \*
     bool m_groupStart = false;  // nothing yet in the current group
@@ -167,7 +194,7 @@ ReadResult RtfReader::read() {
         const RtfToken token = m_tokens.next();
         if (token.kind == RtfToken::Kind::End) break;
         if (!handleToken(token)) break;
-        if (m_builder.overflowed() || m_paragraphs > kMaxParagraphs) {
+        if (m_builder.overflowed() || builder().overflowed() || m_paragraphs > kMaxParagraphs) {
             return ReadResult::fail(ReadFailure::TooLarge, "text over the size limit");
         }
     }
@@ -177,7 +204,7 @@ ReadResult RtfReader::read() {
     if (m_builder.overflowed()) {
         return ReadResult::fail(ReadFailure::TooLarge, "text over the size limit");
     }
-    return ReadResult::ok(m_builder.finish());
+    return m_parts.finish(m_builder.finish());
 }
 
 bool RtfReader::handleToken(const RtfToken& token) {
@@ -253,6 +280,8 @@ bool RtfReader::closeGroup() {
         m_done = true;
         return false;
     }
+    // A note or header may end without \par; its last paragraph ends with its group.
+    if (state().partStart && builder().paragraphOpen()) endParagraph();
     m_groups.pop_back();
     return true;
 }
@@ -260,6 +289,7 @@ bool RtfReader::closeGroup() {
 // Applies a destination word to the current group. True when the word is a destination this
 // reader knows (so a preceding \* does not make it skipped).
 bool RtfReader::startDestination(std::string_view word) {
+    if (startPart(word)) return true;
     const auto& actions = destinationActions();
     const auto found = actions.find(word);
     if (found == actions.end()) return word == "pict";
@@ -285,6 +315,20 @@ bool RtfReader::startDestination(std::string_view word) {
         case Action::Keep:
             break;
     }
+    return true;
+}
+
+// A part read on its own starts outside any table. Notes, headers and comments count where the
+// text around them counts; a shape's text stands inside shape groups that are otherwise skipped.
+bool RtfReader::startPart(std::string_view word) {
+    const std::optional<DocumentPart> part = partOfDestination(word);
+    if (!part || !m_parts.wants(*part)) return false;
+    const bool outerDropped = m_groups.size() >= 2 && m_groups[m_groups.size() - 2].dropped();
+    if (outerDropped && *part != DocumentPart::TextBoxes) return false;
+    GroupState& group = state();
+    group = GroupState{.unicodeSkip = group.unicodeSkip, .font = group.font};
+    group.part = &m_parts.builder(*part);
+    group.partStart = true;
     return true;
 }
 
@@ -510,31 +554,32 @@ void RtfReader::flushBytes() {
 // Table membership is a paragraph property: it counts where the paragraph's mark is, whatever
 // it was when the paragraph's text began.
 void RtfReader::syncTableDepth(int wanted) {
-    while (m_builder.tableDepth() < wanted) m_builder.beginTable();
-    while (m_builder.tableDepth() > wanted) m_builder.endTable();
+    StoryBuilder& out = builder();
+    while (out.tableDepth() < wanted) out.beginTable();
+    while (out.tableDepth() > wanted) out.endTable();
 }
 
 void RtfReader::appendChar(char16_t ch) {
     // Paragraph, cell and line-feed marks come only from the structure, never from the text.
     if (ch == 0 || ch == u'\r' || ch == u'\n' || ch == u'\a') return;
-    m_builder.append(ch);
+    builder().append(ch);
 }
 
 void RtfReader::endParagraph() {
     syncTableDepth(state().tableDepth());
-    m_builder.endParagraph();
+    builder().endParagraph();
     ++m_paragraphs;
 }
 
 void RtfReader::endCell(int minimumDepth) {
     syncTableDepth(std::max(minimumDepth, state().tableDepth()));
-    m_builder.endCell();
+    builder().endCell();
     ++m_paragraphs;
 }
 
 void RtfReader::endRow(int minimumDepth) {
     syncTableDepth(std::max(minimumDepth, state().tableDepth()));
-    m_builder.endRow();
+    builder().endRow();
     m_paragraphs += 2;
 }
 
@@ -551,12 +596,14 @@ size_t rtfStart(std::string_view bytes) {
 
 }  // namespace
 
-ReadResult readRtf(std::string_view bytes) {
+ReadResult readRtf(std::string_view bytes, DocumentParts parts) {
     const size_t start = rtfStart(bytes);
     if (start == std::string_view::npos) {
         return ReadResult::fail(ReadFailure::NotThisFormat, "no {\\rtf at the start");
     }
-    return RtfReader(bytes, start).read();
+    return RtfReader(bytes, start, parts).read();
 }
+
+ReadResult readRtf(std::string_view bytes) { return readRtf(bytes, DocumentParts{}); }
 
 }  // namespace word

@@ -1,0 +1,81 @@
+#include "word/formats/DocStories.h"
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+#include "word/formats/PartStories.h"
+
+namespace word {
+namespace {
+
+// Where each part's stories sit in DocFib::ccpStories, in reading order.
+struct PartStoryIndexes {
+    DocumentPart part;
+    std::vector<size_t> stories;
+};
+
+const std::vector<PartStoryIndexes>& partStoryIndexes() {
+    static const std::vector<PartStoryIndexes> indexes = {
+        {DocumentPart::Notes, {0, 4}},
+        {DocumentPart::Headers, {1}},
+        {DocumentPart::Comments, {3}},
+        {DocumentPart::TextBoxes, {5, 6}},
+    };
+    return indexes;
+}
+
+uint32_t clampedCp(uint64_t cp) {
+    return static_cast<uint32_t>(std::min<uint64_t>(cp, std::numeric_limits<uint32_t>::max()));
+}
+
+// Every story ends with one paragraph mark more than its last paragraph needs, a guard
+// between stories: read as text it would be an empty paragraph of its own.
+void dropGuardParagraph(Story& story) {
+    if (story.paragraphs.empty()) return;
+    const StoryParagraph& last = story.paragraphs.back();
+    if (last.end - last.begin != 1 || last.tableDepth != 0) return;
+    // After a table the empty paragraph is what closes it; keep it.
+    if (story.paragraphs.size() >= 2 && story.paragraphs[story.paragraphs.size() - 2].tableDepth)
+        return;
+    story.text.resize(last.begin);
+    story.paragraphs.pop_back();
+}
+
+}  // namespace
+
+std::vector<DocStoryRange> docStoryRanges(const DocFib& fib, DocumentParts parts) {
+    std::vector<uint32_t> starts;
+    uint64_t cp = fib.ccpText;
+    for (uint32_t length : fib.ccpStories) {
+        starts.push_back(clampedCp(cp));
+        cp += length;
+    }
+    std::vector<DocStoryRange> ranges;
+    for (const PartStoryIndexes& entry : partStoryIndexes()) {
+        if (!parts.has(entry.part)) continue;
+        for (size_t index : entry.stories) {
+            if (fib.ccpStories[index] == 0) continue;
+            const uint32_t begin = starts[index];
+            ranges.push_back({entry.part, begin, clampedCp(uint64_t{begin} + fib.ccpStories[index])});
+        }
+    }
+    return ranges;
+}
+
+ReadResult addDocStories(Story main, const DocTextSource& source, const DocFib& fib,
+                         DocumentParts parts) {
+    PartStories other(parts);
+    for (const DocStoryRange& range : docStoryRanges(fib, parts)) {
+        DocTextSource storySource = source;
+        storySource.cpBegin = range.cpBegin;
+        storySource.ccpText = range.cpEnd;
+        ReadResult read = buildDocStory(storySource);
+        if (!read.story) return read;
+        dropGuardParagraph(*read.story);
+        other.add(range.part, std::move(*read.story));
+    }
+    return other.finish(std::move(main));
+}
+
+}  // namespace word
