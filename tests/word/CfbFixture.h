@@ -228,6 +228,9 @@ struct Word97Doc {
     std::vector<Piece> pieces;         // in character order
     std::vector<size_t> storageOrder;  // order of the pieces' bytes in the stream; empty: as is
     uint32_t ccpText = 0;              // 0: all the text
+    // Lengths of the stories after the main text: footnotes, headers, macros, comments,
+    // endnotes, text boxes, header text boxes (fewer: the rest are 0).
+    std::vector<uint32_t> storyLengths;
     ParagraphSprms paragraphs;
     std::vector<std::string> propertyBlocks;  // the piece table's grpprls
     uint16_t flags = 0x0004 | 0x0200;         // complex, 1Table
@@ -326,6 +329,7 @@ inline CfbLayout Word97Doc::build() const {
     uint32_t total = 0;
     for (const Piece& p : pieces) total += static_cast<uint32_t>(p.text.size());
     putU32(doc, 0x40 + 12, ccpText ? ccpText : total);
+    for (size_t i = 0; i < storyLengths.size(); ++i) putU32(doc, 0x40 + 16 + 4 * i, storyLengths[i]);
 
     std::vector<size_t> order = storageOrder;
     if (order.empty()) {
@@ -391,6 +395,8 @@ inline CfbLayout Word97Doc::build() const {
 // A Word 6/95 document saved in full: 8-bit text from fcMin, no table stream.
 struct Word6Doc {
     std::string text;  // code page bytes
+    uint32_t ccpText = 0;                // 0: all the text
+    std::vector<uint32_t> storyLengths;  // as in Word97Doc
     ParagraphSprms paragraphs;
     uint8_t fontCharset = 0;
     uint16_t flags = 0;
@@ -404,7 +410,8 @@ struct Word6Doc {
         putU16(doc, 0x0A, flags);
         putU32(doc, 0x18, kFcMin);
         putU32(doc, 0x1C, kFcMin + static_cast<uint32_t>(text.size()));
-        putU32(doc, 0x34, static_cast<uint32_t>(text.size()));
+        putU32(doc, 0x34, ccpText ? ccpText : static_cast<uint32_t>(text.size()));
+        for (size_t i = 0; i < storyLengths.size(); ++i) putU32(doc, 0x38 + 4 * i, storyLengths[i]);
         doc += text;
 
         // Font table: two fonts, the second with the given character set.

@@ -270,6 +270,7 @@ bool RtfReader::openGroup() {
         return false;
     }
     m_groups.push_back(state());
+    state().partStart = false;  // only the group that opened the part ends it
     m_groupStart = true;
     return true;
 }
