@@ -8,6 +8,7 @@
 #include <string>
 
 #include "CfbFixture.h"
+#include "CorpusSupport.h"
 #include "ReaderTestSupport.h"
 #include "StoryPrinting.h"
 #include "ZipFixture.h"
@@ -129,6 +130,15 @@ constexpr std::string_view kRtfWithTableInHeader =
 
 Piece utf16(std::u16string s) { return {std::move(s), false, 0}; }
 
+// The header stories' table: where each story starts, relative to the header stories.
+void addHeaderStoryTable(Word97Doc& doc, std::vector<uint32_t> starts) {
+    doc.patch = [starts](std::string& wordDocument, std::string& table) {
+        putU32(wordDocument, 0x9A + 11 * 8, static_cast<uint32_t>(table.size()));
+        putU32(wordDocument, 0x9A + 11 * 8 + 4, static_cast<uint32_t>(4 * starts.size()));
+        for (uint32_t cp : starts) appendU32(table, cp);
+    };
+}
+
 std::string docWithEveryPart() {
     const std::u16string main = u"Main\x02\x05\r";
     const std::u16string footnotes = u"\x02 Note\r\r";
@@ -146,6 +156,20 @@ std::string docWithEveryPart() {
     doc.storyLengths = {length(footnotes), length(headers),   0,
                         length(comments),  length(endnotes),  length(textBoxes),
                         length(headerTextBoxes)};
+    return doc.build().bytes;
+}
+
+// The same headers with the table of header stories, which shows where the separators end:
+// footnote separator, its continuation, an empty notice, no endnote separators; then a
+// section's even header (empty), odd header, even footer (empty), odd footer.
+std::string docWithHeaderStoryTable() {
+    const std::u16string main = u"Main\r";
+    const std::u16string headers = u"\x03\r\x04\rHead\rPage \x13 PAGE \x14"
+                                   u"7\x15\r\r";
+    Word97Doc doc{{utf16(main + headers + u"\r")}};
+    doc.ccpText = static_cast<uint32_t>(main.size());
+    doc.storyLengths = {0, static_cast<uint32_t>(headers.size())};
+    addHeaderStoryTable(doc, {0, 2, 4, 4, 4, 4, 4, 4, 9, 9, 17, 99});
     return doc.build().bytes;
 }
 
@@ -218,6 +242,8 @@ std::vector<PartCase> partCases() {
         // The note separators (characters 3 and 4) leave empty paragraphs.
         {"DocHeaders", docWithEveryPart, kHeaders, kDocMain, u"\r\rHead\rPage 7\r", ""},
         {"DocComments", docWithEveryPart, kComments, kDocMain, u"\x05Remark\r", ""},
+        {"DocHeadersWithoutSeparators", docWithHeaderStoryTable, kHeaders, u"Main\r",
+         u"Head\rPage 7\r", ""},
         {"DocTextBoxes", docWithEveryPart, kTextBoxes, kDocMain, u"Box\rHBox\r", ""},
         {"DocAll", docWithEveryPart, kAll, kDocMain,
          u"\x02 Note\r\x02 End\r\r\rHead\rPage 7\r\x05Remark\rBox\rHBox\r", ""},
@@ -264,6 +290,27 @@ TEST(DocumentParts, PlainTextHasNoneAndReadsAsBefore) {
     const ReadResult withParts = readDocumentBytes(text, kAll);
     ASSERT_TRUE(plain.story && withParts.story);
     EXPECT_EQ(withParts.story->text, plain.story->text);
+}
+
+// Real documents: whatever reads without parts reads with every part, its main text the same.
+TEST(DocumentParts, CorpusReadsWithEveryPart) {
+    if (!corpusPresent()) GTEST_SKIP() << "no corpus";
+    size_t withMore = 0;
+    for (const auto& path : corpusFiles({".doc", ".docx", ".odt", ".rtf"})) {
+        SCOPED_TRACE(path.filename().string());
+        const std::string bytes = readBytes(path);
+        const ReadResult plain = readDocumentBytes(bytes);
+        if (!plain.story) continue;
+        const ReadResult withParts = readDocumentBytes(bytes, kAll);
+        ASSERT_TRUE(withParts.story) << withParts.detail;
+        const Story& all = *withParts.story;
+        EXPECT_TRUE(wellFormed(all));
+        ASSERT_GE(all.text.size(), plain.story->text.size());
+        EXPECT_EQ(all.text.substr(0, plain.story->text.size()), plain.story->text);
+        ASSERT_GE(all.paragraphs.size(), plain.story->paragraphs.size());
+        if (all.text.size() > plain.story->text.size()) ++withMore;
+    }
+    std::printf("corpus documents with text in other parts: %zu\n", withMore);
 }
 
 }  // namespace

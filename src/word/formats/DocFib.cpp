@@ -10,6 +10,7 @@ constexpr uint16_t kLastIdentFarEast = 0xA699;
 constexpr uint16_t kFirstWord97Fib = 0xC1;
 
 // Positions in the table of (fc, lcb) pairs, the same in both layouts.
+constexpr uint32_t kPairPlcfHdd = 11;
 constexpr uint32_t kPairPlcfBtePapx = 13;
 constexpr uint32_t kPairSttbfFfn = 15;
 constexpr uint32_t kPairClx = 33;
@@ -47,8 +48,8 @@ ReadStatus parseWord6(std::string_view s, DocFib& fib) {
     readStoryLengths(s, kWord6CcpText + 4, fib);
     const uint32_t pairs = kPairClx + 1;
     for (auto [index, target] :
-         {std::pair{kPairPlcfBtePapx, &fib.plcfBtePapx}, std::pair{kPairSttbfFfn, &fib.sttbfFfn},
-          std::pair{kPairClx, &fib.clx}}) {
+         {std::pair{kPairPlcfHdd, &fib.plcfHdd}, std::pair{kPairPlcfBtePapx, &fib.plcfBtePapx},
+          std::pair{kPairSttbfFfn, &fib.sttbfFfn}, std::pair{kPairClx, &fib.clx}}) {
         ReadStatus status = readPair(s, kWord6Pairs, pairs, index, *target);
         if (!status.ok()) return status;
     }
@@ -77,8 +78,8 @@ ReadStatus parseWord97(std::string_view s, DocFib& fib) {
     if (!cbRgFcLcb) return tooShort();
     const uint64_t pairsAt = at + 2;
     for (auto [index, target] :
-         {std::pair{kPairPlcfBtePapx, &fib.plcfBtePapx}, std::pair{kPairSttbfFfn, &fib.sttbfFfn},
-          std::pair{kPairClx, &fib.clx}}) {
+         {std::pair{kPairPlcfHdd, &fib.plcfHdd}, std::pair{kPairPlcfBtePapx, &fib.plcfBtePapx},
+          std::pair{kPairSttbfFfn, &fib.sttbfFfn}, std::pair{kPairClx, &fib.clx}}) {
         ReadStatus status = readPair(s, pairsAt, *cbRgFcLcb, index, *target);
         if (!status.ok()) return status;
     }

@@ -34,6 +34,7 @@ struct DocFib {
     // text boxes, header text boxes. All 0 when the FIB is too short to say.
     std::array<uint32_t, 7> ccpStories{};
     FcLcb clx;                // piece table with its property blocks
+    FcLcb plcfHdd;            // where each header, footer and note separator story starts
     FcLcb plcfBtePapx;        // paragraph property pages
     FcLcb sttbfFfn;           // font table
 };

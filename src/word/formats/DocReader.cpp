@@ -111,7 +111,8 @@ ReadResult readDocStreams(std::string_view wordDocument, const TableStreamSource
                                fib.word6};
     ReadResult main = buildDocStory(source);
     if (!main.story || parts.mainTextOnly()) return main;
-    return addDocStories(std::move(*main.story), source, fib, parts);
+    return addDocStories(std::move(*main.story), source, fib, parts,
+                         slice(structures, fib.plcfHdd));
 }
 
 ReadResult readDoc(std::string_view bytes) { return readDoc(bytes, DocumentParts{}); }

@@ -9,6 +9,8 @@
 namespace word {
 namespace {
 
+constexpr size_t kHeaderStory = 1;
+
 // Where each part's stories sit in DocFib::ccpStories, in reading order.
 struct PartStoryIndexes {
     DocumentPart part;
@@ -18,7 +20,7 @@ struct PartStoryIndexes {
 const std::vector<PartStoryIndexes>& partStoryIndexes() {
     static const std::vector<PartStoryIndexes> indexes = {
         {DocumentPart::Notes, {0, 4}},
-        {DocumentPart::Headers, {1}},
+        {DocumentPart::Headers, {kHeaderStory}},
         {DocumentPart::Comments, {3}},
         {DocumentPart::TextBoxes, {5, 6}},
     };
@@ -42,9 +44,20 @@ void dropGuardParagraph(Story& story) {
     story.paragraphs.pop_back();
 }
 
+// The header stories begin with six note separator stories; the table gives each story's first
+// position and two more at its end.
+constexpr size_t kNoteSeparatorStories = 6;
+
+uint32_t noteSeparatorsLength(std::string_view plcfHdd, uint32_t ccpHdd) {
+    if (plcfHdd.size() / 4 < kNoteSeparatorStories + 2) return 0;
+    const uint32_t end = u32At(plcfHdd, 4 * kNoteSeparatorStories);
+    return end <= ccpHdd ? end : 0;
+}
+
 }  // namespace
 
-std::vector<DocStoryRange> docStoryRanges(const DocFib& fib, DocumentParts parts) {
+std::vector<DocStoryRange> docStoryRanges(const DocFib& fib, DocumentParts parts,
+                                          std::string_view plcfHdd) {
     std::vector<uint32_t> starts;
     uint64_t cp = fib.ccpText;
     for (uint32_t length : fib.ccpStories) {
@@ -56,17 +69,21 @@ std::vector<DocStoryRange> docStoryRanges(const DocFib& fib, DocumentParts parts
         if (!parts.has(entry.part)) continue;
         for (size_t index : entry.stories) {
             if (fib.ccpStories[index] == 0) continue;
-            const uint32_t begin = starts[index];
-            ranges.push_back({entry.part, begin, clampedCp(uint64_t{begin} + fib.ccpStories[index])});
+            uint32_t begin = starts[index];
+            if (index == kHeaderStory) {
+                begin += noteSeparatorsLength(plcfHdd, fib.ccpStories[index]);
+            }
+            const uint32_t end = clampedCp(uint64_t{starts[index]} + fib.ccpStories[index]);
+            ranges.push_back({entry.part, begin, end});
         }
     }
     return ranges;
 }
 
 ReadResult addDocStories(Story main, const DocTextSource& source, const DocFib& fib,
-                         DocumentParts parts) {
+                         DocumentParts parts, std::string_view plcfHdd) {
     PartStories other(parts);
-    for (const DocStoryRange& range : docStoryRanges(fib, parts)) {
+    for (const DocStoryRange& range : docStoryRanges(fib, parts, plcfHdd)) {
         DocTextSource storySource = source;
         storySource.cpBegin = range.cpBegin;
         storySource.ccpText = range.cpEnd;

@@ -5,6 +5,7 @@
 // Each is read by the main text's walker over its own range.
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "word/DocumentParts.h"
@@ -21,12 +22,15 @@ struct DocStoryRange {
 };
 
 // The ranges of the stories `parts` asks for, in the order the parts stand in the Story
-// (notes: footnotes then endnotes; text boxes: the main text's, then the headers').
-std::vector<DocStoryRange> docStoryRanges(const DocFib& fib, DocumentParts parts);
+// (notes: footnotes then endnotes; text boxes: the main text's, then the headers'). `plcfHdd`
+// (the bytes of the header stories' table, empty when there is none) tells where the note
+// separators at the start of the header stories end; they are not headers and are left out.
+std::vector<DocStoryRange> docStoryRanges(const DocFib& fib, DocumentParts parts,
+                                          std::string_view plcfHdd);
 
 // `main` followed by each non-empty story of `parts`, read from `source` (whose range is
 // ignored). A story that cannot be read makes the document fail as the main text would.
 ReadResult addDocStories(Story main, const DocTextSource& source, const DocFib& fib,
-                         DocumentParts parts);
+                         DocumentParts parts, std::string_view plcfHdd);
 
 }  // namespace word
