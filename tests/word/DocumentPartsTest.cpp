@@ -159,17 +159,28 @@ std::string docWithEveryPart() {
     return doc.build().bytes;
 }
 
-// The same headers with the table of header stories, which shows where the separators end:
-// footnote separator, its continuation, an empty notice, no endnote separators; then a
-// section's even header (empty), odd header, even footer (empty), odd footer.
+// Headers with the table of header stories: the note separators (footnote separator, its
+// continuation, an empty notice, no endnote separators), then a section's even header (empty),
+// odd header, even footer (empty), odd footer. Each story ends with a guard mark of its own.
 std::string docWithHeaderStoryTable() {
     const std::u16string main = u"Main\r";
-    const std::u16string headers = u"\x03\r\x04\rHead\rPage \x13 PAGE \x14"
-                                   u"7\x15\r\r";
+    const std::vector<std::u16string> stories = {
+        u"\x03\r", u"\x04\r", u"", u"", u"", u"", u"", u"Head\r\r", u"",
+        u"Page \x13 PAGE \x14"
+        u"7\x15\r\r"};
+    std::u16string headers;
+    std::vector<uint32_t> starts;
+    for (const std::u16string& story : stories) {
+        starts.push_back(static_cast<uint32_t>(headers.size()));
+        headers += story;
+    }
+    starts.push_back(static_cast<uint32_t>(headers.size()));
+    headers += u"\r";
+    starts.push_back(static_cast<uint32_t>(headers.size()));
     Word97Doc doc{{utf16(main + headers + u"\r")}};
     doc.ccpText = static_cast<uint32_t>(main.size());
     doc.storyLengths = {0, static_cast<uint32_t>(headers.size())};
-    addHeaderStoryTable(doc, {0, 2, 4, 4, 4, 4, 4, 4, 9, 9, 17, 99});
+    addHeaderStoryTable(doc, starts);
     return doc.build().bytes;
 }
 

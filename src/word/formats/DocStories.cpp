@@ -44,14 +44,27 @@ void dropGuardParagraph(Story& story) {
     story.paragraphs.pop_back();
 }
 
-// The header stories begin with six note separator stories; the table gives each story's first
-// position and two more at its end.
+// The header stories begin with six note separator stories, then six for each section (its
+// headers and footers). The table gives each story's first position, then the end of the last
+// story and one undefined position. Without a usable table the whole range is read.
 constexpr size_t kNoteSeparatorStories = 6;
 
-uint32_t noteSeparatorsLength(std::string_view plcfHdd, uint32_t ccpHdd) {
-    if (plcfHdd.size() / 4 < kNoteSeparatorStories + 2) return 0;
-    const uint32_t end = u32At(plcfHdd, 4 * kNoteSeparatorStories);
-    return end <= ccpHdd ? end : 0;
+struct Span {
+    uint32_t begin = 0;
+    uint32_t end = 0;
+};
+
+std::vector<Span> headerStories(std::string_view plcfHdd, uint32_t ccpHdd) {
+    const size_t positions = plcfHdd.size() / 4;
+    if (positions < kNoteSeparatorStories + 2) return {{0, ccpHdd}};
+    std::vector<Span> stories;
+    for (size_t i = kNoteSeparatorStories; i + 2 < positions; ++i) {
+        const uint32_t begin = u32At(plcfHdd, 4 * i);
+        const uint32_t end = u32At(plcfHdd, 4 * (i + 1));
+        if (begin > end || end > ccpHdd) return {{0, ccpHdd}};
+        if (begin < end) stories.push_back({begin, end});
+    }
+    return stories;
 }
 
 }  // namespace
@@ -68,13 +81,15 @@ std::vector<DocStoryRange> docStoryRanges(const DocFib& fib, DocumentParts parts
     for (const PartStoryIndexes& entry : partStoryIndexes()) {
         if (!parts.has(entry.part)) continue;
         for (size_t index : entry.stories) {
-            if (fib.ccpStories[index] == 0) continue;
-            uint32_t begin = starts[index];
-            if (index == kHeaderStory) {
-                begin += noteSeparatorsLength(plcfHdd, fib.ccpStories[index]);
+            const uint32_t length = fib.ccpStories[index];
+            if (length == 0) continue;
+            const std::vector<Span> stories =
+                index == kHeaderStory ? headerStories(plcfHdd, length)
+                                      : std::vector<Span>{{0, length}};
+            for (const Span& story : stories) {
+                ranges.push_back({entry.part, clampedCp(uint64_t{starts[index]} + story.begin),
+                                  clampedCp(uint64_t{starts[index]} + story.end)});
             }
-            const uint32_t end = clampedCp(uint64_t{starts[index]} + fib.ccpStories[index]);
-            ranges.push_back({entry.part, begin, end});
         }
     }
     return ranges;
