@@ -54,9 +54,14 @@ struct Span {
     uint32_t end = 0;
 };
 
+// Six stories for each of Word's most sections, and more: a table longer than this is damaged.
+constexpr size_t kMaxHeaderStories = size_t{6} << 15;
+
 std::vector<Span> headerStories(std::string_view plcfHdd, uint32_t ccpHdd) {
     const size_t positions = plcfHdd.size() / 4;
-    if (positions < kNoteSeparatorStories + 2) return {{0, ccpHdd}};
+    if (positions < kNoteSeparatorStories + 2 || positions > kMaxHeaderStories + 2) {
+        return {{0, ccpHdd}};
+    }
     std::vector<Span> stories;
     for (size_t i = kNoteSeparatorStories; i + 2 < positions; ++i) {
         const uint32_t begin = u32At(plcfHdd, 4 * i);

@@ -1,6 +1,7 @@
 #include "word/formats/DocText.h"
 
 #include <algorithm>
+#include <ranges>
 #include <vector>
 
 #include "word/StoryBuilder.h"
@@ -39,9 +40,13 @@ class StoryWalker {
     explicit StoryWalker(const DocTextSource& source) : m_source(source) {}
 
     ReadResult run() {
-        for (const DocPiece& piece : m_source.pieces.pieces) {
+        const std::vector<DocPiece>& pieces = m_source.pieces.pieces;
+        // A story after the main text starts deep in the table; stories may be many.
+        auto first = std::partition_point(pieces.begin(), pieces.end(), [&](const DocPiece& p) {
+            return p.cpEnd < m_source.cpBegin;
+        });
+        for (const DocPiece& piece : std::ranges::subrange(first, pieces.end())) {
             if (piece.cpStart >= m_source.ccpText) break;
-            if (piece.cpEnd <= m_source.cpBegin) continue;
             ReadStatus status = walkPiece(piece);
             if (!status.ok()) return ReadResult::fail(status.failure, status.detail);
             if (m_builder.overflowed()) break;
