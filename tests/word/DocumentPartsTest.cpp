@@ -229,6 +229,9 @@ std::vector<PartCase> partCases() {
          u"\x02 Note\r\x02 End\rHead\rPage 7\r\x05Remark\rBox\r", ""},
         {"DocxTableInNote", docxWithTableInNote, kNotes, u"Main\r", u"Note\rCell\r\a\r\a\r",
          "0 0 1 1 0"},
+        {"DocxDeletedTextBoxIsNotRead",
+         [] { return makeDocx(wPara(wRun("Main") + "<w:del>" + docxTextBox("Gone") + "</w:del>")); },
+         kTextBoxes, u"Main\r", u"", ""},
         {"DocxWithoutParts", [] { return makeDocx(wPara(wRun("Main"))); }, kAll, u"Main\r", u"",
          ""},
 
@@ -237,6 +240,15 @@ std::vector<PartCase> partCases() {
         {"OdtComments", odtWithEveryPart, kComments, kOdtMain, u"Remark\r", ""},
         {"OdtTextBoxes", odtWithEveryPart, kTextBoxes, kOdtMain, u"Box\r", ""},
         {"OdtAll", odtWithEveryPart, kAll, kOdtMain, u"Note\rEnd\rHead\rFoot\rRemark\rBox\r", ""},
+        {"OdtDeletedNoteIsNotRead",
+         [] {
+             return makeOdt(
+                 R"(<text:tracked-changes><text:changed-region><text:deletion><text:p>Old)"
+                 R"(<text:note><text:note-body><text:p>Gone</text:p></text:note-body></text:note>)"
+                 R"(</text:p></text:deletion></text:changed-region></text:tracked-changes>)"
+                 R"(<text:p>Main</text:p>)");
+         },
+         kNotes, u"Main\r", u"", ""},
         {"OdtTableInHeader", odtWithTableInHeader, kHeaders, u"Main\r", u"Cell\r\a\r\aHead\r",
          "0 1 1 0"},
 

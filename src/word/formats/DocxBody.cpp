@@ -282,6 +282,7 @@ void DocxBodyWalker::textBoxes(pugi::xml_node parent) {
             alternateContent(child, &DocxBodyWalker::textBoxes);
             return;
         }
+        if (tag == Tag::Removed) return;  // deleted with tracked changes
         if (tag == Tag::TextBoxContent) story(child);
         textBoxes(child);  // a text box may hold others
     });

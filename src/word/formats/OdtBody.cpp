@@ -255,6 +255,7 @@ bool storyOfPart(Tag tag, DocumentPart part) {
 
 void OdtBodyWalker::findStories(pugi::xml_node parent, DocumentPart part) {
     forElements(parent, [&](pugi::xml_node child, Tag tag) {
+        if (tag == Tag::Skipped) return;  // tracked deletions, labels, markers
         if (storyOfPart(tag, part)) story(child);
         findStories(child, part);  // notes in text boxes, text boxes in tables, ...
     });
