@@ -392,6 +392,30 @@ inline CfbLayout Word97Doc::build() const {
     return writeCompoundFile(streams, sectorShift);
 }
 
+// Character property pages of Word 6/95: one page of runs, each from its first byte to the
+// next run's (the last to `end`), with the property list of that run.
+inline std::string word6ChpxPage(const std::vector<std::pair<uint32_t, std::string>>& runs,
+                                 uint32_t end, uint32_t page, std::string& bin) {
+    std::string fkp(kPage, '\0');
+    const size_t n = runs.size();
+    size_t next = kPage - 1;
+    for (size_t i = 0; i < n; ++i) {
+        putU32(fkp, 4 * i, runs[i].first);
+        std::string stored(1, static_cast<char>(runs[i].second.size()));
+        stored += runs[i].second;
+        next = (next - stored.size()) & ~size_t{1};
+        fkp.replace(next, stored.size(), stored);
+        fkp[4 * (n + 1) + i] = static_cast<char>(next / 2);
+    }
+    putU32(fkp, 4 * n, end);
+    fkp[kPage - 1] = static_cast<char>(n);
+    bin.clear();
+    appendU32(bin, runs.empty() ? end : runs.front().first);
+    appendU32(bin, end);
+    appendU16(bin, page);
+    return fkp;
+}
+
 // A Word 6/95 document saved in full: 8-bit text from fcMin, no table stream.
 struct Word6Doc {
     std::string text;  // code page bytes
@@ -399,7 +423,11 @@ struct Word6Doc {
     std::vector<uint32_t> storyLengths;  // as in Word97Doc
     ParagraphSprms paragraphs;
     uint8_t fontCharset = 0;
+    std::vector<uint8_t> moreFonts;  // character sets of fonts 2, 3, ...
+    // (first byte of the text, its Word 6 character property list), in text order
+    std::vector<std::pair<uint32_t, std::string>> characterRuns;
     uint16_t flags = 0;
+    uint16_t characterSet = 0;  // 256: written on a Macintosh
 
     CfbLayout build() const {
         constexpr uint32_t kFcMin = 0x300;
@@ -410,15 +438,17 @@ struct Word6Doc {
         putU16(doc, 0x0A, flags);
         putU32(doc, 0x18, kFcMin);
         putU32(doc, 0x1C, kFcMin + static_cast<uint32_t>(text.size()));
+        putU16(doc, 0x14, characterSet);
         putU32(doc, 0x34, ccpText ? ccpText : static_cast<uint32_t>(text.size()));
         for (size_t i = 0; i < storyLengths.size(); ++i) putU32(doc, 0x38 + 4 * i, storyLengths[i]);
         doc += text;
 
-        // Font table: two fonts, the second with the given character set.
+        // Font table: Symbol, then a font with the given character set, then the others.
+        std::vector<std::pair<std::string, uint8_t>> table{{"Symbol", 2}, {"Times", fontCharset}};
+        for (uint8_t charset : moreFonts) table.emplace_back("Font", charset);
         std::string fonts;
         appendU16(fonts, 0);
-        for (auto [name, charset] :
-             {std::pair<std::string, uint8_t>{"Symbol", 2}, {"Times", fontCharset}}) {
+        for (const auto& [name, charset] : table) {
             std::string ffn(5, '\0');
             ffn[3] = static_cast<char>(charset);
             ffn += name + '\0';
@@ -442,6 +472,16 @@ struct Word6Doc {
         putU32(doc, kPairs + 13 * 8, static_cast<uint32_t>(doc.size()));
         putU32(doc, kPairs + 13 * 8 + 4, static_cast<uint32_t>(bin.size()));
         doc += bin;
+        if (!characterRuns.empty()) {
+            std::vector<std::pair<uint32_t, std::string>> runs;
+            for (const auto& [start, grpprl] : characterRuns) runs.emplace_back(kFcMin + start, grpprl);
+            doc.resize((doc.size() + kPage - 1) / kPage * kPage, '\0');
+            const uint32_t end = kFcMin + static_cast<uint32_t>(text.size());
+            doc += word6ChpxPage(runs, end, static_cast<uint32_t>(doc.size() / kPage), bin);
+            putU32(doc, kPairs + 12 * 8, static_cast<uint32_t>(doc.size()));
+            putU32(doc, kPairs + 12 * 8 + 4, static_cast<uint32_t>(bin.size()));
+            doc += bin;
+        }
         return writeCompoundFile({{"WordDocument", doc}});
     }
 };

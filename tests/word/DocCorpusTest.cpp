@@ -180,7 +180,6 @@ double agreement(const std::set<icu::UnicodeString>& ours,
 const std::map<std::string, double> kMinimumShare = {
     {"nwe__test07.doc", 0.98},        // a paragraph the suite runs into a form field's zeros
     {"poi__Bug50936_2.doc", 0.97},    // symbol-font arrows: the suite shows the symbol, we "("
-    {"poi__Bug51944.doc", 0.88},      // Far East Word 95: a few double-byte characters
     {"poi__Bug60942.doc", 0.95},      // a date field the suite recomputes on export
     {"poi__TestShiftJIS.doc", 0.99},  // a "Chapter 3" heading label
 };

@@ -204,6 +204,49 @@ std::vector<ReadCase> readCases() {
          },
          u"café\r",
          {}},
+        {"Word6CodePageOfEachRunsFont",
+         [] {
+             // Czech in a font of the Eastern European set, then Russian in a Cyrillic font,
+             // then text in no font at all, which takes the language's code page (Greek).
+             Word6Doc d;
+             d.text = "p\xf8" "ed \xcf\xf0\xe8 \xe1\r";
+             d.moreFonts = {238, 204, 1};
+             d.characterRuns = {{0, std::string("\x5d\x02\x00", 3)},
+                                {5, std::string("\x5d\x03\x00", 3)},
+                                {9, std::string("\x5d\x04\x00\x61\x08\x04", 6)}};
+             return d.build();
+         },
+         u"před При α\r",
+         {}},
+        {"Word6WrittenOnAMacintosh",
+         [] {
+             Word6Doc d;
+             d.text = "donn\x8e" "es l\xd5" "auteur\r";
+             d.characterSet = 256;
+             return d.build();
+         },
+         u"données l’auteur\r",
+         {}},
+        {"Word6RussianFontOnAMacintosh",
+         [] {
+             Word6Doc d;
+             d.text = "\x8f\xf0\xe8\r";  // "При" in Mac Cyrillic
+             d.fontCharset = 204;
+             d.characterSet = 256;
+             d.characterRuns = {{0, std::string("\x5d\x01\x00", 3)}};
+             return d.build();
+         },
+         u"При\r",
+         {}},
+        {"DropCapBeginsTheNextParagraph",
+         [] {
+             // The letter in its frame, then the rest of the word in the next paragraph.
+             Word97Doc d{{text16(u"W\rord one\rtwo\r")}};
+             d.paragraphs = {{0, sprm(0x442C, std::string("\x1A\x00", 2))}};
+             return d.build();
+         },
+         u"Word one\rtwo\r",
+         {}},
         {"Word6Table",
          [] {
              Word6Doc d;

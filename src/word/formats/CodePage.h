@@ -39,4 +39,17 @@ class CodePageDecoder {
 
 std::u16string decodeCodePage(std::string_view bytes, int codePage);
 
+// The Windows code page of a font character set as font tables give it (0 ANSI, 204 Russian,
+// 238 Eastern European, 77 Macintosh, ...); 0 for the default and symbol sets and for sets
+// without a code page of their own.
+int codePageOfCharset(int charset);
+
+// The Windows code page of the script a language (a Windows language identifier) is written
+// in: 1252 for languages in Latin script without one of their own, 0 for the neutral language.
+int codePageOfLanguage(int languageId);
+
+// The Macintosh code page for the same script as a Windows code page: Mac Cyrillic for 1251,
+// Mac Central European for 1250, Mac Roman otherwise.
+int macCodePageFor(int windowsCodePage);
+
 }  // namespace word

@@ -2,14 +2,16 @@
 
 #include <unicode/ucnv.h>
 
+#include <map>
 #include <memory>
+#include <mutex>
 
-#include "word/formats/DocBytes.h"
+#include "word/formats/CodePage.h"
 
 namespace word {
 namespace {
 
-constexpr uint8_t kCyrillicCharset = 204;
+constexpr uint8_t kMacCharset = 77;
 
 ByteTable identityTable() {
     ByteTable table{};
@@ -17,12 +19,16 @@ ByteTable identityTable() {
     return table;
 }
 
-ByteTable buildTable(const char* codePage) {
+std::unique_ptr<UConverter, decltype(&ucnv_close)> openConverter(const char* name) {
+    UErrorCode error = U_ZERO_ERROR;
+    return {ucnv_open(name, &error), &ucnv_close};
+}
+
+std::optional<ByteTable> buildTable(const char* codePage) {
+    auto conv = openConverter(codePage);
+    if (!conv || ucnv_getMaxCharSize(conv.get()) != 1) return std::nullopt;
     ByteTable table = identityTable();
     UErrorCode error = U_ZERO_ERROR;
-    std::unique_ptr<UConverter, decltype(&ucnv_close)> conv(ucnv_open(codePage, &error),
-                                                            &ucnv_close);
-    if (U_FAILURE(error) || !conv) return table;  // ICU without the code page: Latin-1 at least
     ucnv_setToUCallBack(conv.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &error);
     for (size_t b = 0x80; b < table.size(); ++b) {
         const char byte = static_cast<char>(b);
@@ -35,34 +41,66 @@ ByteTable buildTable(const char* codePage) {
     return table;
 }
 
-bool hasCyrillicFont(std::string_view ffn) {
-    // A 2-byte header, then entries: a length byte, the family byte, a 2-byte weight, then the
-    // character set. Word 6/95 and Word 97 agree on this prefix.
-    size_t at = 2;
-    while (at < ffn.size()) {
-        const size_t length = static_cast<uint8_t>(ffn[at]);
-        auto charset = readU8(ffn, at + 4);
-        if (length < 4 || !charset) break;
-        if (*charset == kCyrillicCharset) return true;
-        at += length + 1;
+const char* converterName(int codePage) {
+    switch (codePage) {
+        case 10000:
+            return "macintosh";
+        case 10007:
+            return "x-mac-cyrillic";
+        case 10029:
+            return "x-mac-centraleurroman";
+        case 874:
+            return "windows-874";
+        default:
+            return nullptr;
     }
-    return false;
+}
+
+std::optional<ByteTable> buildTable(int codePage) {
+    if (const char* name = converterName(codePage)) return buildTable(name);
+    const std::string name = "windows-" + std::to_string(codePage);
+    return buildTable(name.c_str());
 }
 
 }  // namespace
 
 const ByteTable& cp1252Table() {
-    static const ByteTable table = buildTable("windows-1252");
+    static const ByteTable table = buildTable("windows-1252").value_or(identityTable());
     return table;
 }
 
 const ByteTable& cp1251Table() {
-    static const ByteTable table = buildTable("windows-1251");
+    static const ByteTable table = buildTable("windows-1251").value_or(identityTable());
     return table;
 }
 
-const ByteTable& word6CodePage(std::string_view sttbfFfn) {
-    return hasCyrillicFont(sttbfFfn) ? cp1251Table() : cp1252Table();
+const ByteTable& byteTable(int codePage) {
+    if (codePage == 1252) return cp1252Table();
+    if (codePage == 1251) return cp1251Table();
+    static std::mutex mutex;
+    static std::map<int, std::optional<ByteTable>> tables;  // nodes never move or go away
+    std::lock_guard lock(mutex);
+    auto it = tables.find(codePage);
+    if (it == tables.end()) it = tables.emplace(codePage, buildTable(codePage)).first;
+    return it->second ? *it->second : cp1252Table();
+}
+
+int word6CodePage(std::optional<uint8_t> fontCharset, uint16_t language, bool mac,
+                  int fileCodePage) {
+    int codePage = fontCharset && *fontCharset != kMacCharset ? codePageOfCharset(*fontCharset) : 0;
+    if (codePage == 0) codePage = codePageOfLanguage(language);
+    if (codePage == 0) codePage = fileCodePage;
+    if (mac || fontCharset == kMacCharset) return macCodePageFor(codePage);
+    return codePage;
+}
+
+int word6FileCodePage(const std::vector<uint8_t>& fontCharsets) {
+    for (uint8_t charset : fontCharsets) {
+        const int codePage = codePageOfCharset(charset);
+        if (codePage != 0 && codePage != 1252 && &byteTable(codePage) != &cp1252Table())
+            return codePage;
+    }
+    return 1252;
 }
 
 }  // namespace word

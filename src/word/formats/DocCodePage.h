@@ -4,7 +4,9 @@
 // code point of the same value, as Word itself reads such bytes.
 
 #include <array>
-#include <string_view>
+#include <cstdint>
+#include <optional>
+#include <vector>
 
 namespace word {
 
@@ -13,10 +15,19 @@ using ByteTable = std::array<char16_t, 256>;
 const ByteTable& cp1252Table();
 const ByteTable& cp1251Table();
 
-// Word 6/95 text is in the code page of its fonts' character set, whatever language the file
-// claims. Per-run fonts are not tracked: when any font in the font table (`sttbfFfn`, the raw
-// bytes of the table) declares the Cyrillic character set the whole text is read as CP1251,
-// otherwise as CP1252.
-const ByteTable& word6CodePage(std::string_view sttbfFfn);
+// The table of any single-byte code page; CP1252's for a multi-byte one or one ICU lacks.
+// Safe to call from several threads.
+const ByteTable& byteTable(int codePage);
+
+// The code page of Word 6/95 text as a word processor chooses it: from the character set of
+// the text's font (absent when the font is unknown), else from the text's language, else the
+// file's own code page; in the Macintosh code page of the same script when the font's set is
+// the Macintosh one or the file was written on a Macintosh.
+int word6CodePage(std::optional<uint8_t> fontCharset, uint16_t language, bool mac,
+                  int fileCodePage);
+
+// A Word 6/95 file's own code page, for text whose font and language say nothing: the first
+// code page other than CP1252 that a font of the file is in, else CP1252.
+int word6FileCodePage(const std::vector<uint8_t>& fontCharsets);
 
 }  // namespace word

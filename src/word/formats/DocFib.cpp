@@ -10,10 +10,17 @@ constexpr uint16_t kLastIdentFarEast = 0xA699;
 constexpr uint16_t kFirstWord97Fib = 0xC1;
 
 // Positions in the table of (fc, lcb) pairs, the same in both layouts.
+constexpr uint32_t kPairStsh = 1;
 constexpr uint32_t kPairPlcfHdd = 11;
+constexpr uint32_t kPairPlcfBteChpx = 12;
 constexpr uint32_t kPairPlcfBtePapx = 13;
 constexpr uint32_t kPairSttbfFfn = 15;
 constexpr uint32_t kPairClx = 33;
+
+// The text's character set in Word 6/95 files: 256 when written on a Macintosh.
+constexpr uint32_t kWord6Chse = 0x14;
+constexpr uint16_t kChseMac = 256;
+constexpr uint8_t kFMacBit = 0x01;  // in the byte at 0x13, both layouts
 
 // Word 6/95 keeps the pairs at a fixed place.
 constexpr uint32_t kWord6CcpText = 0x34;
@@ -41,19 +48,25 @@ ReadStatus readPair(std::string_view s, uint64_t pairsAt, uint32_t pairCount, ui
     return {};
 }
 
+ReadStatus readPairs(std::string_view s, uint64_t pairsAt, uint32_t pairCount, DocFib& fib) {
+    for (auto [index, target] :
+         {std::pair{kPairStsh, &fib.stsh}, std::pair{kPairPlcfHdd, &fib.plcfHdd},
+          std::pair{kPairPlcfBteChpx, &fib.plcfBteChpx},
+          std::pair{kPairPlcfBtePapx, &fib.plcfBtePapx}, std::pair{kPairSttbfFfn, &fib.sttbfFfn},
+          std::pair{kPairClx, &fib.clx}}) {
+        ReadStatus status = readPair(s, pairsAt, pairCount, index, *target);
+        if (!status.ok()) return status;
+    }
+    return {};
+}
+
 ReadStatus parseWord6(std::string_view s, DocFib& fib) {
     auto ccp = readU32(s, kWord6CcpText);
     if (!ccp) return tooShort();
     fib.ccpText = *ccp;
     readStoryLengths(s, kWord6CcpText + 4, fib);
-    const uint32_t pairs = kPairClx + 1;
-    for (auto [index, target] :
-         {std::pair{kPairPlcfHdd, &fib.plcfHdd}, std::pair{kPairPlcfBtePapx, &fib.plcfBtePapx},
-          std::pair{kPairSttbfFfn, &fib.sttbfFfn}, std::pair{kPairClx, &fib.clx}}) {
-        ReadStatus status = readPair(s, kWord6Pairs, pairs, index, *target);
-        if (!status.ok()) return status;
-    }
-    return {};
+    if (readU16(s, kWord6Chse) == kChseMac) fib.mac = true;
+    return readPairs(s, kWord6Pairs, kPairClx + 1, fib);
 }
 
 // Word 97 and later: variable-length arrays, each preceded by its count, so later versions can
@@ -76,14 +89,7 @@ ReadStatus parseWord97(std::string_view s, DocFib& fib) {
     at = rgLw + 4 * uint64_t{*cslw};
     auto cbRgFcLcb = readU16(s, at);
     if (!cbRgFcLcb) return tooShort();
-    const uint64_t pairsAt = at + 2;
-    for (auto [index, target] :
-         {std::pair{kPairPlcfHdd, &fib.plcfHdd}, std::pair{kPairPlcfBtePapx, &fib.plcfBtePapx},
-          std::pair{kPairSttbfFfn, &fib.sttbfFfn}, std::pair{kPairClx, &fib.clx}}) {
-        ReadStatus status = readPair(s, pairsAt, *cbRgFcLcb, index, *target);
-        if (!status.ok()) return status;
-    }
-    return {};
+    return readPairs(s, at + 2, *cbRgFcLcb, fib);
 }
 
 }  // namespace
@@ -92,8 +98,10 @@ ReadStatus parseFib(std::string_view s, DocFib& fib) {
     auto ident = readU16(s, 0);
     auto nFib = readU16(s, 2);
     auto flags = readU16(s, 0x0A);
+    auto lid = readU16(s, 0x06);
     auto fcMin = readU32(s, 0x18);
-    if (!ident || !nFib || !flags || !fcMin) return tooShort();
+    auto macByte = readU8(s, 0x13);
+    if (!ident || !nFib || !lid || !flags || !fcMin || !macByte) return tooShort();
     // Far East editions of Word 6/95 sign their files 0xA697..0xA699; the layout follows nFib.
     const bool farEast = *ident >= kFirstIdentFarEast && *ident <= kLastIdentFarEast;
     if (*ident != kIdentWord97 && *ident != kIdentWord6 && !farEast) {
@@ -108,6 +116,8 @@ ReadStatus parseFib(std::string_view s, DocFib& fib) {
     fib.useTable1 = (*flags & 0x0200) != 0;
     fib.obfuscated = (*flags & 0x8000) != 0;
     fib.fcMin = *fcMin;
+    fib.lid = *lid;
+    fib.mac = (*macByte & kFMacBit) != 0;
     return fib.word6 ? parseWord6(s, fib) : parseWord97(s, fib);
 }
 

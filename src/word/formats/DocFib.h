@@ -27,6 +27,8 @@ struct DocFib {
     bool encrypted = false;
     bool obfuscated = false;  // XOR "encryption"
     bool useTable1 = false;   // "1Table" holds the tables, else "0Table"
+    bool mac = false;         // saved on a Macintosh: 8-bit text in the Mac code pages
+    uint16_t lid = 0;         // the document's language
     uint32_t fcMin = 0;       // start of the text when there is no piece table
     uint32_t ccpText = 0;     // characters in the main story
     // Characters in each story that follows the main text in the same character positions, in
@@ -34,7 +36,9 @@ struct DocFib {
     // text boxes, header text boxes. All 0 when the FIB is too short to say.
     std::array<uint32_t, 7> ccpStories{};
     FcLcb clx;                // piece table with its property blocks
+    FcLcb stsh;               // style sheet
     FcLcb plcfHdd;            // where each header, footer and note separator story starts
+    FcLcb plcfBteChpx;        // character property pages
     FcLcb plcfBtePapx;        // paragraph property pages
     FcLcb sttbfFfn;           // font table
 };

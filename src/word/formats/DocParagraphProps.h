@@ -1,6 +1,7 @@
 #pragma once
-// The table-related paragraph properties of a Word binary document: whether a paragraph is in
-// a table, at which depth, and whether its mark ends a cell or a row.
+// The paragraph properties of a Word binary document that shape the text: whether a paragraph
+// is in a table, at which depth, whether its mark ends a cell or a row, and whether it is a
+// drop cap (a frame holding the first letters of the next paragraph).
 //
 // Properties come from the paragraph property pages (PlcBtePapx -> FKP pages -> grpprl) keyed
 // by the byte offset of the paragraph mark, then from the property modifier of the piece that
@@ -19,6 +20,7 @@ struct ParagraphTableProps {
     uint32_t depth = 0;        // sprmPItap; 0 when not given
     bool innerCell = false;    // sprmPFInnerTableCell: a nested cell ends with this paragraph
     bool innerRowEnd = false;  // sprmPFInnerTtp: a nested row mark
+    bool dropCap = false;      // sprmPDcs: the paragraph's text begins the next paragraph
 
     // The paragraph's table depth: the explicit depth when given, else 1 inside a table.
     uint32_t tableDepth() const { return depth > 0 ? depth : (inTable ? 1u : 0u); }
@@ -36,7 +38,7 @@ class DocParagraphProps {
     // Applies a piece's property modifier; `blocks` are the piece table's property blocks.
     static void applyPrm(uint16_t prm, const std::vector<std::string_view>& blocks, bool word6,
                          ParagraphTableProps& props);
-    // Applies every table-related property found in a list of property modifiers.
+    // Applies every property of interest found in a list of property modifiers.
     static void applyGrpprl(std::string_view grpprl, bool word6, ParagraphTableProps& props);
 
   private:
@@ -47,6 +49,7 @@ class DocParagraphProps {
     };
 
     void loadPage(std::string_view page, bool word6);
+    static std::string_view pagePapx(std::string_view page, size_t entryAt, bool word6);
 
     std::vector<Run> m_runs;  // sorted by fcStart
 };

@@ -6,13 +6,15 @@
 #include <utility>
 
 #include "word/formats/CompoundFile.h"
-#include "word/formats/DocCodePage.h"
+#include "word/formats/DocCharacterProps.h"
 #include "word/formats/DocFib.h"
+#include "word/formats/DocFonts.h"
 #include "word/formats/DocParagraphProps.h"
 #include "word/formats/DocPieceTable.h"
 #include "word/formats/DocStories.h"
 #include "word/formats/DocStreams.h"
 #include "word/formats/DocText.h"
+#include "word/formats/DocTextDecoder.h"
 #include "word/formats/Readers.h"
 
 namespace word {
@@ -105,9 +107,15 @@ ReadResult readDocStreams(std::string_view wordDocument, const TableStreamSource
     DocParagraphProps paragraphProps;
     paragraphProps.load(wordDocument, slice(structures, fib.plcfBtePapx), fib.word6);
 
-    const ByteTable& eightBit =
-        fib.word6 ? word6CodePage(slice(structures, fib.sttbfFfn)) : cp1252Table();
-    const DocTextSource source{wordDocument, pieces, paragraphProps, eightBit, fib.ccpText,
+    DocFonts fonts;
+    DocCharacterProps characterProps;
+    if (fib.word6) {
+        fonts.load(slice(structures, fib.sttbfFfn), fib.word6);
+        characterProps.load(wordDocument, slice(structures, fib.plcfBteChpx), fib.word6);
+    }
+    DocTextDecoder decoder(fib, fonts, characterProps,
+                           readDefaultFonts(slice(structures, fib.stsh)));
+    const DocTextSource source{wordDocument, pieces, paragraphProps, decoder, fib.ccpText,
                                fib.word6};
     ReadResult main = buildDocStory(source);
     if (!main.story || parts.mainTextOnly()) return main;

@@ -80,8 +80,9 @@ class StoryWalker {
         }
         for (uint64_t k = 0; k < count; ++k) {
             const uint64_t at = fileOffset + k * width;
+            const uint16_t unit = piece.eightBit ? static_cast<uint8_t>(doc[at]) : u16At(doc, at);
             const char16_t ch =
-                piece.eightBit ? m_source.eightBit[static_cast<uint8_t>(doc[at])] : u16At(doc, at);
+                m_source.decoder.decode(static_cast<uint32_t>(at), unit, piece.eightBit);
             take(ch, static_cast<uint32_t>(at), piece);
         }
         return {};
@@ -125,6 +126,8 @@ class StoryWalker {
                                     props);
         uint32_t depth = std::min<uint32_t>(props.tableDepth(), kMaxNesting);
         if (mark == kCellMark && depth == 0) depth = 1;  // a cell mark is proof of a table
+        // A drop cap's letters are shown at the start of the next paragraph, as part of it.
+        if (mark == kParagraphMark && depth == 0 && props.dropCap) return;
         const bool rowEnd = mark == kCellMark ? props.rowEnd : (depth > 1 && props.innerRowEnd);
         const bool cellEnd = !rowEnd && (mark == kCellMark || (depth > 1 && props.innerCell));
 

@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "word/formats/DocCodePage.h"
 #include "word/formats/DocParagraphProps.h"
 #include "word/formats/DocPieceTable.h"
+#include "word/formats/DocTextDecoder.h"
 #include "word/formats/ReadResult.h"
 
 namespace word {
@@ -21,7 +21,7 @@ struct DocTextSource {
     std::string_view wordDocument;
     const DocPieceTable& pieces;
     const DocParagraphProps& paragraphProps;
-    const ByteTable& eightBit;  // code page of 8-bit pieces
+    DocTextDecoder& decoder;
     uint32_t ccpText = 0;  // one past the last character position read
     bool word6 = false;
     uint32_t cpBegin = 0;  // the first character position read

@@ -28,6 +28,7 @@ namespace word {
 
 namespace {
 
+constexpr int kSymbolCharset = 2;
 constexpr int kSymbolCodePage = -2;  // Symbol fonts: Word keeps their bytes at U+F0xx
 constexpr size_t kMaxFonts = 4096;
 constexpr size_t kMaxDecoders = 32;
@@ -102,14 +103,6 @@ const std::unordered_map<std::string_view, Action>& destinationActions() {
     return table;
 }
 
-// Font character sets and their code pages. ANSI (0) means Western whatever the document's
-// code page; DEFAULT (1) and sets not listed fall back to the document's code page.
-constexpr std::pair<int, int> kCharsetCodePages[] = {
-    {0, 1252},   {2, kSymbolCodePage}, {77, 10000}, {128, 932},  {129, 949},
-    {130, 1361}, {134, 936},           {136, 950},  {161, 1253}, {162, 1254},
-    {163, 1258}, {177, 1255},          {178, 1256}, {186, 1257}, {204, 1251},
-    {222, 874},  {238, 1250},          {254, 437},  {255, 850}};
-
 // Destinations that hold a document part, when that part is read.
 constexpr std::pair<std::string_view, DocumentPart> kPartDestinations[] = {
     {"footnote", DocumentPart::Notes},    {"header", DocumentPart::Headers},
@@ -127,11 +120,10 @@ std::optional<DocumentPart> partOfDestination(std::string_view word) {
     return std::nullopt;
 }
 
-int codePageOfCharset(int charset) {
-    for (const auto& [set, codePage] : kCharsetCodePages) {
-        if (set == charset) return codePage;
-    }
-    return 0;
+// Font character sets and their code pages. ANSI (0) means Western whatever the document's
+// code page; DEFAULT (1) and sets not listed fall back to the document's code page.
+int codePageOfFontCharset(int charset) {
+    return charset == kSymbolCharset ? kSymbolCodePage : codePageOfCharset(charset);
 }
 
 class RtfReader {
@@ -387,7 +379,7 @@ void RtfReader::handleFontTableWord(const RtfToken& token) {
     if (m_fontEntry < 0) return;
     if (m_fontCodePages.size() >= kMaxFonts && !m_fontCodePages.count(m_fontEntry)) return;
     if (token.word == "fcharset") {
-        m_fontCodePages[m_fontEntry] = codePageOfCharset(token.param);
+        m_fontCodePages[m_fontEntry] = codePageOfFontCharset(token.param);
     } else if (token.word == "cpg" && token.param > 0) {
         m_fontCodePages[m_fontEntry] = token.param;
     }
