@@ -53,8 +53,9 @@ class ListingResultDocument : public word::ResultDocument {
 
 }  // namespace
 
-std::unique_ptr<word::Document> ListingApplication::open(const std::string& path) {
-    return m_engine->open(path);
+std::unique_ptr<word::Document> ListingApplication::open(const std::string& path,
+                                                         const word::OpenOptions& options) {
+    return m_engine->open(path, options);
 }
 
 std::unique_ptr<word::ResultDocument> ListingApplication::addResultDocument() {

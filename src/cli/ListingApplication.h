@@ -25,7 +25,9 @@ class ListingApplication : public word::Application {
     ListingApplication(std::unique_ptr<word::Application> engine, ResultListing& listing)
         : m_engine(std::move(engine)), m_listing(listing) {}
 
-    std::unique_ptr<word::Document> open(const std::string& path) override;
+    using word::Application::open;
+    std::unique_ptr<word::Document> open(const std::string& path,
+                                         const word::OpenOptions& options) override;
     std::unique_ptr<word::ResultDocument> addResultDocument() override;
     bool quit() override;
 

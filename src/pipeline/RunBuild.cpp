@@ -128,7 +128,7 @@ Run::Walk Run::walkSources() {
 
 Run::Walk Run::walkDocument(const std::string& path) {
     m_host.setStepText("Открытие файла ...");
-    m_document = m_application->open(path);
+    m_document = m_application->open(path, word::OpenOptions{m_options.extraParts});
     if (!m_document) {
         showError(m_host, "Ошибка при открытии \r" + path);
         return Walk::Finished;

@@ -18,6 +18,7 @@ struct RunOptions {
     bool chkNum = false;       // "без чисел"
     bool chkReg = true;        // "без региста"
     bool chkNoResult = false;  // "не показывать результат"
+    word::DocumentParts extraParts;  // read besides the main text; none: the main text only
 };
 
 // The per-mode row of values. Texts are UTF-8.

@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "word/OpenOptions.h"
+
 namespace word {
 
 enum class Unit { Words, Sentences, Paragraphs };
@@ -81,7 +83,10 @@ using Opener = std::function<bool(const std::string& path)>;
 class Application {
 public:
     virtual ~Application() = default;
-    virtual std::unique_ptr<Document> open(const std::string& path) = 0;  // null on any failure
+    // Null on any failure. Without options: the main text only.
+    virtual std::unique_ptr<Document> open(const std::string& path,
+                                           const OpenOptions& options) = 0;
+    std::unique_ptr<Document> open(const std::string& path) { return open(path, OpenOptions{}); }
     virtual std::unique_ptr<ResultDocument> addResultDocument() = 0;      // null on failure
     virtual bool quit() = 0;
 };

@@ -17,7 +17,8 @@ std::unique_ptr<Application> startApplication(Opener opener) {
     }
 }
 
-std::unique_ptr<Document> EngineApplication::open(const std::string& path) {
+std::unique_ptr<Document> EngineApplication::open(const std::string& path,
+                                                  const OpenOptions& /*options*/) {
     if (m_quit) return nullptr;
     try {
         ReadResult read = readDocumentFile(path);

@@ -15,8 +15,9 @@ class EngineApplication final : public Application {
     // `opener` shows result documents; empty: the result document's default (xdg-open).
     explicit EngineApplication(Opener opener) : m_opener(std::move(opener)) {}
 
+    using Application::open;
     // Null when the application has quit, or the file cannot be read as a document.
-    std::unique_ptr<Document> open(const std::string& path) override;
+    std::unique_ptr<Document> open(const std::string& path, const OpenOptions& options) override;
     std::unique_ptr<ResultDocument> addResultDocument() override;
     // False when it had quit already.
     bool quit() override;

@@ -102,7 +102,8 @@ class FakeApplication : public word::Application {
   public:
     FakeApplication(const std::vector<std::u16string>& items, FakeWordLog& log)
         : m_items(items), m_log(log) {}
-    std::unique_ptr<word::Document> open(const std::string&) override {
+    using word::Application::open;
+    std::unique_ptr<word::Document> open(const std::string&, const word::OpenOptions&) override {
         ++m_log.opened;
         return std::make_unique<FakeDocument>(m_items, m_log);
     }

@@ -2,6 +2,7 @@
 // A scripted document engine: sources with their items, and failures to inject at every call.
 // Every call is written to the shared CallLog ("engine: open a.docx", "result: save ...").
 
+#include <iterator>
 #include <map>
 #include <memory>
 #include <new>
@@ -176,13 +177,25 @@ class FakeResultDocument : public word::ResultDocument {
     CallLog& m_log;
 };
 
+// " +notes +headers ..." for the parts asked for besides the main text; "" for none.
+inline std::string partsNamed(word::DocumentParts parts) {
+    static constexpr const char* kNames[] = {"notes", "headers", "comments", "textboxes"};
+    std::string named;
+    for (size_t i = 0; i < std::size(word::kAllDocumentParts); ++i) {
+        if (parts.has(word::kAllDocumentParts[i])) named += std::string(" +") + kNames[i];
+    }
+    return named;
+}
+
 class FakeApplication : public word::Application {
   public:
     FakeApplication(const std::map<std::string, FakeSource>& sources, FakeResult& result,
                     const FakeEngineScript& script, CallLog& log)
         : m_sources(sources), m_result(result), m_script(script), m_log(log) {}
-    std::unique_ptr<word::Document> open(const std::string& path) override {
-        m_log.add("engine:open " + path);
+    using word::Application::open;
+    std::unique_ptr<word::Document> open(const std::string& path,
+                                         const word::OpenOptions& options) override {
+        m_log.add("engine:open " + path + partsNamed(options.extraParts));
         const auto found = m_sources.find(path);
         if (found == m_sources.end() || !found->second.opens) return nullptr;
         return std::make_unique<FakeDocument>(found->second, m_log);

@@ -265,6 +265,13 @@ TEST_F(RunBuildTest, SourceThatCannotOpenIsReportedAndCounted) {
     EXPECT_EQ(engine.result.body, u"\r\nёж\r\nдом\r\n");
 }
 
+TEST_F(RunBuildTest, ExtraPartsAreAskedForAtEveryOpen) {
+    host.runOptions.extraParts = {word::DocumentPart::Comments, word::DocumentPart::Notes};
+    EXPECT_EQ(run(), RunOutcome::Done);
+    EXPECT_TRUE(log.has("engine:open " + a + " +notes +comments"));
+    EXPECT_TRUE(log.has("engine:open " + b + " +notes +comments"));
+}
+
 TEST_F(RunBuildTest, NoSourceOpensMeansNoDictionaryAndEngineQuits) {
     engine.sources[a].opens = false;
     engine.sources[b].opens = false;
