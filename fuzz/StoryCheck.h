@@ -8,7 +8,7 @@
 #include <string>
 
 #include "word/Contract.h"
-#include "word/DocumentParts.h"
+#include "word/OpenOptions.h"
 #include "word/segment/Segmenter.h"
 #include "word/Story.h"
 #include "word/formats/ReadResult.h"
@@ -94,10 +94,11 @@ inline void checkResult(const word::ReadResult& result) {
     (void)word::countCharacters(story);
 }
 
-inline constexpr word::DocumentParts kEveryPart{word::DocumentPart::Notes,
-                                               word::DocumentPart::Headers,
-                                               word::DocumentPart::Comments,
-                                               word::DocumentPart::TextBoxes};
+inline word::DocumentParts everyPart() {
+    word::DocumentParts parts;
+    for (word::DocumentPart part : word::kAllDocumentParts) parts.add(part);
+    return parts;
+}
 
 // Reads the input twice, without and with every document part: both must pass checkResult,
 // and the parts only ever add after the main text.
@@ -105,7 +106,7 @@ template <class Read>
 void checkWithAndWithoutParts(Read read) {
     const word::ReadResult plain = read(word::DocumentParts{});
     checkResult(plain);
-    const word::ReadResult withParts = read(kEveryPart);
+    const word::ReadResult withParts = read(everyPart());
     checkResult(withParts);
     if (plain.story && withParts.story) {
         const std::u16string& main = plain.story->text;

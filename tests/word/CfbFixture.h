@@ -329,7 +329,8 @@ inline CfbLayout Word97Doc::build() const {
     uint32_t total = 0;
     for (const Piece& p : pieces) total += static_cast<uint32_t>(p.text.size());
     putU32(doc, 0x40 + 12, ccpText ? ccpText : total);
-    for (size_t i = 0; i < storyLengths.size(); ++i) putU32(doc, 0x40 + 16 + 4 * i, storyLengths[i]);
+    for (size_t i = 0; i < storyLengths.size(); ++i)
+        putU32(doc, 0x40 + 16 + 4 * i, storyLengths[i]);
 
     std::vector<size_t> order = storageOrder;
     if (order.empty()) {
@@ -418,7 +419,7 @@ inline std::string word6ChpxPage(const std::vector<std::pair<uint32_t, std::stri
 
 // A Word 6/95 document saved in full: 8-bit text from fcMin, no table stream.
 struct Word6Doc {
-    std::string text;  // code page bytes
+    std::string text;                    // code page bytes
     uint32_t ccpText = 0;                // 0: all the text
     std::vector<uint32_t> storyLengths;  // as in Word97Doc
     ParagraphSprms paragraphs;
@@ -474,7 +475,8 @@ struct Word6Doc {
         doc += bin;
         if (!characterRuns.empty()) {
             std::vector<std::pair<uint32_t, std::string>> runs;
-            for (const auto& [start, grpprl] : characterRuns) runs.emplace_back(kFcMin + start, grpprl);
+            for (const auto& [start, grpprl] : characterRuns)
+                runs.emplace_back(kFcMin + start, grpprl);
             doc.resize((doc.size() + kPage - 1) / kPage * kPage, '\0');
             const uint32_t end = kFcMin + static_cast<uint32_t>(text.size());
             doc += word6ChpxPage(runs, end, static_cast<uint32_t>(doc.size() / kPage), bin);

@@ -21,12 +21,12 @@ using word::DocumentPart;
 using word::DocumentParts;
 
 const DocumentParts kNotes{DocumentPart::Notes};
-const DocumentParts kHeaders{DocumentPart::Headers};
+const DocumentParts kHeaders{DocumentPart::HeadersFooters};
 const DocumentParts kComments{DocumentPart::Comments};
 const DocumentParts kTextBoxes{DocumentPart::TextBoxes};
 // Asked for in another order than they stand in the Story.
-const DocumentParts kAll{DocumentPart::TextBoxes, DocumentPart::Comments, DocumentPart::Headers,
-                         DocumentPart::Notes};
+const DocumentParts kAll{DocumentPart::TextBoxes, DocumentPart::Comments,
+                         DocumentPart::HeadersFooters, DocumentPart::Notes};
 
 // ---- .docx: every part in one package, plus a header part no section shows.
 
@@ -60,18 +60,17 @@ std::string docxWithEveryPart() {
             wPara(wRun("Sep")) + R"(</w:footnote><w:footnote w:id="1">)" +
             wPara("<w:r><w:footnoteRef/></w:r>" + wRun(" Note")) + "</w:footnote>");
     const std::string endnotes = docxPartXml(
-        "w:endnotes",
-        R"(<w:endnote w:id="1">)" + wPara("<w:r><w:endnoteRef/></w:r>" + wRun(" End")) +
-            "</w:endnote>");
-    const std::string footer = docxPartXml(
-        "w:ftr", wPara(wRun("Page ") + R"(<w:r><w:fldChar w:fldCharType="begin"/></w:r>)"
-                       R"(<w:r><w:instrText>PAGE</w:instrText></w:r>)"
-                       R"(<w:r><w:fldChar w:fldCharType="separate"/></w:r>)" +
-                       wRun("7") + R"(<w:r><w:fldChar w:fldCharType="end"/></w:r>)"));
+        "w:endnotes", R"(<w:endnote w:id="1">)" +
+                          wPara("<w:r><w:endnoteRef/></w:r>" + wRun(" End")) + "</w:endnote>");
+    const std::string footer =
+        docxPartXml("w:ftr", wPara(wRun("Page ") +
+                                   R"(<w:r><w:fldChar w:fldCharType="begin"/></w:r>)"
+                                   R"(<w:r><w:instrText>PAGE</w:instrText></w:r>)"
+                                   R"(<w:r><w:fldChar w:fldCharType="separate"/></w:r>)" +
+                                   wRun("7") + R"(<w:r><w:fldChar w:fldCharType="end"/></w:r>)"));
     const std::string comments = docxPartXml(
         "w:comments", R"(<w:comment w:id="0" w:author="A">)" +
-                          wPara("<w:r><w:annotationRef/></w:r>" + wRun("Remark")) +
-                          "</w:comment>");
+                          wPara("<w:r><w:annotationRef/></w:r>" + wRun("Remark")) + "</w:comment>");
     return makeDocxWithParts(
         body, {{"rN", "footnotes", "footnotes.xml", footnotes},
                {"rE", "endnotes", "endnotes.xml", endnotes},
@@ -86,7 +85,8 @@ std::string docxWithTableInNote() {
         "<w:tbl><w:tr><w:tc>" + wPara(wRun("Cell")) + "</w:tc></w:tr></w:tbl>";
     const std::string footnotes = docxPartXml(
         "w:footnotes", R"(<w:footnote w:id="1">)" + wPara(wRun("Note")) + table + "</w:footnote>");
-    return makeDocxWithParts(wPara(wRun("Main")), {{"rN", "footnotes", "footnotes.xml", footnotes}});
+    return makeDocxWithParts(wPara(wRun("Main")),
+                             {{"rN", "footnotes", "footnotes.xml", footnotes}});
 }
 
 // ---- .odt: notes, comments and text boxes in the content, headers in the styles.
@@ -143,8 +143,9 @@ std::string docWithEveryPart() {
     const std::u16string main = u"Main\x02\x05\r";
     const std::u16string footnotes = u"\x02 Note\r\r";
     // The note separators come first; each story ends with a guard mark.
-    const std::u16string headers = u"\x03\r\x04\rHead\rPage \x13 PAGE \x14"
-                                   u"7\x15\r\r";
+    const std::u16string headers =
+        u"\x03\r\x04\rHead\rPage \x13 PAGE \x14"
+        u"7\x15\r\r";
     const std::u16string comments = u"\x05Remark\r\r";
     const std::u16string endnotes = u"\x02 End\r\r";
     const std::u16string textBoxes = u"Box\r\r";
@@ -153,8 +154,8 @@ std::string docWithEveryPart() {
                          headerTextBoxes + u"\r")}};
     doc.ccpText = static_cast<uint32_t>(main.size());
     auto length = [](const std::u16string& s) { return static_cast<uint32_t>(s.size()); };
-    doc.storyLengths = {length(footnotes), length(headers),   0,
-                        length(comments),  length(endnotes),  length(textBoxes),
+    doc.storyLengths = {length(footnotes),      length(headers),  0,
+                        length(comments),       length(endnotes), length(textBoxes),
                         length(headerTextBoxes)};
     return doc.build().bytes;
 }
@@ -164,10 +165,17 @@ std::string docWithEveryPart() {
 // odd header, even footer (empty), odd footer. Each story ends with a guard mark of its own.
 std::string docWithHeaderStoryTable() {
     const std::u16string main = u"Main\r";
-    const std::vector<std::u16string> stories = {
-        u"\x03\r", u"\x04\r", u"", u"", u"", u"", u"", u"Head\r\r", u"",
-        u"Page \x13 PAGE \x14"
-        u"7\x15\r\r"};
+    const std::vector<std::u16string> stories = {u"\x03\r",
+                                                 u"\x04\r",
+                                                 u"",
+                                                 u"",
+                                                 u"",
+                                                 u"",
+                                                 u"",
+                                                 u"Head\r\r",
+                                                 u"",
+                                                 u"Page \x13 PAGE \x14"
+                                                 u"7\x15\r\r"};
     std::u16string headers;
     std::vector<uint32_t> starts;
     for (const std::u16string& story : stories) {
@@ -230,7 +238,9 @@ std::vector<PartCase> partCases() {
         {"DocxTableInNote", docxWithTableInNote, kNotes, u"Main\r", u"Note\rCell\r\a\r\a\r",
          "0 0 1 1 0"},
         {"DocxDeletedTextBoxIsNotRead",
-         [] { return makeDocx(wPara(wRun("Main") + "<w:del>" + docxTextBox("Gone") + "</w:del>")); },
+         [] {
+             return makeDocx(wPara(wRun("Main") + "<w:del>" + docxTextBox("Gone") + "</w:del>"));
+         },
          kTextBoxes, u"Main\r", u"", ""},
         {"DocxWithoutParts", [] { return makeDocx(wPara(wRun("Main"))); }, kAll, u"Main\r", u"",
          ""},

@@ -119,9 +119,10 @@ inline std::string makeDocxWithParts(std::string_view body, const std::vector<Do
                                      {"_rels/.rels", docxRelationships("/word/document.xml")},
                                      {"word/document.xml", docxDocumentXml(body)}};
     for (const DocxPart& part : parts) {
-        relationships += R"(<Relationship Id=")" + part.id +
-                         R"(" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/)" +
-                         part.kind + R"(" Target=")" + part.name + R"("/>)";
+        relationships +=
+            R"(<Relationship Id=")" + part.id +
+            R"(" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/)" +
+            part.kind + R"(" Target=")" + part.name + R"("/>)";
         entries.push_back({"word/" + part.name, part.xml});
     }
     entries.push_back({"word/_rels/document.xml.rels", relationships + "</Relationships>"});
@@ -156,14 +157,16 @@ inline std::string makeOdt(std::string_view text) {
 // `masterPage` (its headers and footers).
 inline std::string makeOdtWithMasterPage(std::string_view text, std::string_view masterPage) {
     const std::string styles =
-        std::string(R"(<?xml version="1.0" encoding="UTF-8"?>)"
-                    R"(<office:document-styles xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0")"
-                    R"( xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0")"
-                    R"( xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0")"
-                    R"( xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0")"
-                    R"( office:version="1.3"><office:master-styles>)"
-                    R"(<style:master-page style:name="Standard">)") +
-        std::string(masterPage) + "</style:master-page></office:master-styles></office:document-styles>";
+        std::string(
+            R"(<?xml version="1.0" encoding="UTF-8"?>)"
+            R"(<office:document-styles xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0")"
+            R"( xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0")"
+            R"( xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0")"
+            R"( xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0")"
+            R"( office:version="1.3"><office:master-styles>)"
+            R"(<style:master-page style:name="Standard">)") +
+        std::string(masterPage) +
+        "</style:master-page></office:master-styles></office:document-styles>";
     return makeZip({{"mimetype", std::string(kOdtMimeType)},
                     {"content.xml", odtContentXml(text)},
                     {"styles.xml", styles}});

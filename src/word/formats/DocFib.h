@@ -35,12 +35,12 @@ struct DocFib {
     // the order they are stored: footnotes, headers and footers, macros, comments, endnotes,
     // text boxes, header text boxes. All 0 when the FIB is too short to say.
     std::array<uint32_t, 7> ccpStories{};
-    FcLcb clx;                // piece table with its property blocks
-    FcLcb stsh;               // style sheet
-    FcLcb plcfHdd;            // where each header, footer and note separator story starts
-    FcLcb plcfBteChpx;        // character property pages
-    FcLcb plcfBtePapx;        // paragraph property pages
-    FcLcb sttbfFfn;           // font table
+    FcLcb clx;          // piece table with its property blocks
+    FcLcb stsh;         // style sheet
+    FcLcb plcfHdd;      // where each header, footer and note separator story starts
+    FcLcb plcfBteChpx;  // character property pages
+    FcLcb plcfBtePapx;  // paragraph property pages
+    FcLcb sttbfFfn;     // font table
 };
 
 ReadStatus parseFib(std::string_view wordDocument, DocFib& fib);

@@ -115,10 +115,10 @@ ReadResult readDocStreams(std::string_view wordDocument, const TableStreamSource
     }
     DocTextDecoder decoder(fib, fonts, characterProps,
                            readDefaultFonts(slice(structures, fib.stsh)));
-    const DocTextSource source{wordDocument, pieces, paragraphProps, decoder, fib.ccpText,
-                               fib.word6};
+    const DocTextSource source{wordDocument, pieces,      paragraphProps,
+                               decoder,      fib.ccpText, fib.word6};
     ReadResult main = buildDocStory(source);
-    if (!main.story || parts.mainTextOnly()) return main;
+    if (!main.story || parts.empty()) return main;
     return addDocStories(std::move(*main.story), source, fib, parts,
                          slice(structures, fib.plcfHdd));
 }

@@ -20,7 +20,7 @@ struct PartStoryIndexes {
 const std::vector<PartStoryIndexes>& partStoryIndexes() {
     static const std::vector<PartStoryIndexes> indexes = {
         {DocumentPart::Notes, {0, 4}},
-        {DocumentPart::Headers, {kHeaderStory}},
+        {DocumentPart::HeadersFooters, {kHeaderStory}},
         {DocumentPart::Comments, {3}},
         {DocumentPart::TextBoxes, {5, 6}},
     };
@@ -88,9 +88,9 @@ std::vector<DocStoryRange> docStoryRanges(const DocFib& fib, DocumentParts parts
         for (size_t index : entry.stories) {
             const uint32_t length = fib.ccpStories[index];
             if (length == 0) continue;
-            const std::vector<Span> stories =
-                index == kHeaderStory ? headerStories(plcfHdd, length)
-                                      : std::vector<Span>{{0, length}};
+            const std::vector<Span> stories = index == kHeaderStory
+                                                  ? headerStories(plcfHdd, length)
+                                                  : std::vector<Span>{{0, length}};
             for (const Span& story : stories) {
                 ranges.push_back({entry.part, clampedCp(uint64_t{starts[index]} + story.begin),
                                   clampedCp(uint64_t{starts[index]} + story.end)});

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "word/DocumentParts.h"
+#include "word/OpenOptions.h"
 #include "word/formats/DocFib.h"
 #include "word/formats/DocText.h"
 #include "word/formats/ReadResult.h"

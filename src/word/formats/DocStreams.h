@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "word/DocumentParts.h"
+#include "word/OpenOptions.h"
 #include "word/formats/DocBytes.h"
 #include "word/formats/ReadResult.h"
 

@@ -159,8 +159,8 @@ ReadResult readDocumentBytes(std::string_view bytes, DocumentParts parts) {
     return readTxt(bytes);
 }
 
-ReadResult readDocumentFile(const std::string& path,
-                            const std::optional<OfficeConverter>& fallback, DocumentParts parts) {
+ReadResult readDocumentFile(const std::string& path, const std::optional<OfficeConverter>& fallback,
+                            DocumentParts parts) {
     FileBytes file = readFileBytes(path);
     if (file.failure != ReadFailure::None) return ReadResult::fail(file.failure, file.detail);
     if (file.bytes.empty()) return ReadResult::fail(ReadFailure::Malformed, "empty file");

@@ -11,14 +11,13 @@
 #include <string>
 #include <string_view>
 
-#include "word/DocumentParts.h"
+#include "word/OpenOptions.h"
 #include "word/formats/OfficeConvert.h"
 #include "word/formats/ReadResult.h"
 
 namespace word {
 
-ReadResult readDocumentFile(const std::string& path,
-                            const std::optional<OfficeConverter>& fallback,
+ReadResult readDocumentFile(const std::string& path, const std::optional<OfficeConverter>& fallback,
                             DocumentParts parts = {});
 
 // The whole content of a regular file. failure is None, NotFound (missing or not a regular

@@ -180,7 +180,8 @@ class DocxBodyWalker {
   private:
     template <class Visit>
     void forElements(pugi::xml_node parent, Visit&& visit) {
-        m_names.forElements(parent, [](const XmlNames::Name& name) { return tagOf(name); }, visit);
+        m_names.forElements(
+            parent, [](const XmlNames::Name& name) { return tagOf(name); }, visit);
     }
     // The content of an sdt, walked by `walkContent`.
     template <class Walk>

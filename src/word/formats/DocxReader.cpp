@@ -187,8 +187,8 @@ XmlStatus mainPartRelationships(const ZipArchive& archive, const std::string& ma
             if (std::string_view(node.attribute("TargetMode").value()) == "External") continue;
             std::string_view type = node.attribute("Type").value();
             std::string_view target = node.attribute("Target").value();
-            std::string path = target.starts_with('/') ? std::string(target)
-                                                       : folder + std::string(target);
+            std::string path =
+                target.starts_with('/') ? std::string(target) : folder + std::string(target);
             out.push_back({std::string(type.substr(type.rfind('/') + 1)),
                            node.attribute("Id").value(), entryNameOf(path)});
         }
@@ -253,9 +253,8 @@ XmlStatus readTextBoxes(const ZipArchive& archive, pugi::xml_node document,
                         StoryBuilder& story) {
     XmlStatus status = readDocxTextBoxes(document, story);
     for (size_t i = 0; status.ok() && i < headers.size(); ++i) {
-        status = withPart(archive, headers[i], limit, [&](pugi::xml_node root) {
-            return readDocxTextBoxes(root, story);
-        });
+        status = withPart(archive, headers[i], limit,
+                          [&](pugi::xml_node root) { return readDocxTextBoxes(root, story); });
     }
     return status;
 }
@@ -271,8 +270,9 @@ XmlStatus readOtherStories(const ZipArchive& archive, const std::string& mainEnt
                                 limit, parts.builder(DocumentPart::Notes));
         if (!status.ok()) return status;
     }
-    if (parts.wants(DocumentPart::Headers)) {
-        status = readStoryParts(archive, headers, limit, parts.builder(DocumentPart::Headers));
+    if (parts.wants(DocumentPart::HeadersFooters)) {
+        status =
+            readStoryParts(archive, headers, limit, parts.builder(DocumentPart::HeadersFooters));
         if (!status.ok()) return status;
     }
     if (parts.wants(DocumentPart::Comments)) {
@@ -321,11 +321,11 @@ ReadResult readDocx(std::string_view bytes, size_t maxPartBytes, DocumentParts p
     XmlStatus walked = readDocxBody(doc.document_element(), story);
     if (!walked.ok()) return failWith(walked);
     if (story.overflowed()) return ReadResult::fail(ReadFailure::TooLarge, "text too long");
-    if (parts.mainTextOnly()) return ReadResult::ok(story.finish());
+    if (parts.empty()) return ReadResult::ok(story.finish());
 
     PartStories other(parts);
-    XmlStatus read = readOtherStories(*archive, *main.entry, doc.document_element(), maxPartBytes,
-                                      other);
+    XmlStatus read =
+        readOtherStories(*archive, *main.entry, doc.document_element(), maxPartBytes, other);
     if (!read.ok()) return failWith(read);
     return other.finish(story.finish());
 }

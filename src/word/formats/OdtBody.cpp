@@ -182,7 +182,8 @@ class OdtBodyWalker {
   private:
     template <class Visit>
     void forElements(pugi::xml_node parent, Visit&& visit) {
-        m_names.forElements(parent, [](const XmlNames::Name& name) { return tagOf(name); }, visit);
+        m_names.forElements(
+            parent, [](const XmlNames::Name& name) { return tagOf(name); }, visit);
     }
 
     void blocks(pugi::xml_node parent);
@@ -247,7 +248,7 @@ bool storyOfPart(Tag tag, DocumentPart part) {
             return tag == Tag::Annotation;
         case DocumentPart::TextBoxes:
             return tag == Tag::TextBox || tag == Tag::ShapeText;
-        case DocumentPart::Headers:
+        case DocumentPart::HeadersFooters:
             return false;  // they live in the styles part
     }
     return false;

@@ -8,7 +8,7 @@
 
 #include <pugixml.hpp>
 
-#include "word/DocumentParts.h"
+#include "word/OpenOptions.h"
 #include "word/StoryBuilder.h"
 #include "word/formats/XmlSupport.h"
 

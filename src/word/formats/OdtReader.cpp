@@ -68,9 +68,9 @@ XmlStatus readHeaders(const ZipArchive& archive, size_t limit, StoryBuilder& sto
 
 XmlStatus readOtherStories(const ZipArchive& archive, pugi::xml_node content, size_t limit,
                            PartStories& parts) {
-    for (DocumentPart part : kDocumentPartOrder) {
+    for (DocumentPart part : kAllDocumentParts) {
         if (!parts.wants(part)) continue;
-        XmlStatus status = part == DocumentPart::Headers
+        XmlStatus status = part == DocumentPart::HeadersFooters
                                ? readHeaders(archive, limit, parts.builder(part))
                                : readOdtStories(content, part, parts.builder(part));
         if (!status.ok()) return status;
@@ -111,7 +111,7 @@ ReadResult readOdt(std::string_view bytes, size_t maxPartBytes, DocumentParts pa
         return ReadResult::fail(why, walked.detail);
     }
     if (story.overflowed()) return ReadResult::fail(ReadFailure::TooLarge, "text too long");
-    if (parts.mainTextOnly()) return ReadResult::ok(story.finish());
+    if (parts.empty()) return ReadResult::ok(story.finish());
 
     PartStories other(parts);
     XmlStatus read = readOtherStories(*archive, doc.document_element(), maxPartBytes, other);

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "word/DocumentParts.h"
+#include "word/OpenOptions.h"
 #include "word/formats/ReadResult.h"
 
 namespace word {

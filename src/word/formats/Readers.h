@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "word/DocumentParts.h"
+#include "word/OpenOptions.h"
 #include "word/formats/ReadResult.h"
 
 namespace word {
@@ -19,7 +19,7 @@ ReadResult readDocx(std::string_view bytes, DocumentParts parts);
 ReadResult readOdt(std::string_view bytes, DocumentParts parts);
 ReadResult readDoc(std::string_view bytes, DocumentParts parts);
 ReadResult readRtf(std::string_view bytes, DocumentParts parts);
-ReadResult readTxt(std::string_view bytes);   // UTF-8 (with or without BOM) or CP1251
+ReadResult readTxt(std::string_view bytes);  // UTF-8 (with or without BOM) or CP1251
 
 // Reads the file at `path` and picks the reader by the content, not by the extension. When no
 // reader accepts the file and an office suite is installed, converts it to .docx first.

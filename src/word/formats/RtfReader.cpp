@@ -45,11 +45,11 @@ enum class Destination {
 
 struct GroupState {
     Destination destination = Destination::Text;
-    bool skipOuter = false;  // for Upr: whether the group around it was dropped
-    int unicodeSkip = 1;     // \ucN: bytes standing in for each \uN
-    int font = -1;           // -1: the default font
-    bool inTable = false;    // \intbl
-    int nestLevel = 0;       // \itapN
+    bool skipOuter = false;        // for Upr: whether the group around it was dropped
+    int unicodeSkip = 1;           // \ucN: bytes standing in for each \uN
+    int font = -1;                 // -1: the default font
+    bool inTable = false;          // \intbl
+    int nestLevel = 0;             // \itapN
     StoryBuilder* part = nullptr;  // where the group's text goes when not in the main text
     bool partStart = false;        // the group holds one whole note, header, comment or shape text
 
@@ -105,11 +105,11 @@ const std::unordered_map<std::string_view, Action>& destinationActions() {
 
 // Destinations that hold a document part, when that part is read.
 constexpr std::pair<std::string_view, DocumentPart> kPartDestinations[] = {
-    {"footnote", DocumentPart::Notes},    {"header", DocumentPart::Headers},
-    {"headerl", DocumentPart::Headers},   {"headerr", DocumentPart::Headers},
-    {"headerf", DocumentPart::Headers},   {"footer", DocumentPart::Headers},
-    {"footerl", DocumentPart::Headers},   {"footerr", DocumentPart::Headers},
-    {"footerf", DocumentPart::Headers},   {"annotation", DocumentPart::Comments},
+    {"footnote", DocumentPart::Notes},         {"header", DocumentPart::HeadersFooters},
+    {"headerl", DocumentPart::HeadersFooters}, {"headerr", DocumentPart::HeadersFooters},
+    {"headerf", DocumentPart::HeadersFooters}, {"footer", DocumentPart::HeadersFooters},
+    {"footerl", DocumentPart::HeadersFooters}, {"footerr", DocumentPart::HeadersFooters},
+    {"footerf", DocumentPart::HeadersFooters}, {"annotation", DocumentPart::Comments},
     {"shptxt", DocumentPart::TextBoxes},
 };
 
