@@ -3,15 +3,21 @@
 // items and positions, and a table inside a part keeps its depth marks.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "CfbFixture.h"
 #include "CorpusSupport.h"
 #include "ReaderTestSupport.h"
 #include "StoryPrinting.h"
 #include "ZipFixture.h"
+#include "word/Contract.h"
 #include "word/formats/DocumentFile.h"
 
 namespace {
@@ -344,6 +350,43 @@ TEST(DocumentParts, CorpusReadsWithEveryPart) {
         if (all.text.size() > plain.story->text.size()) ++withMore;
     }
     std::printf("corpus documents with text in other parts: %zu\n", withMore);
+}
+
+// A document opened through the engine's contract: its options name the parts, and the items of
+// a table inside a note count as in a table, so a run that leaves out tables leaves them out.
+class OpenWithParts : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        m_path = std::filesystem::temp_directory_path() /
+                 ("wordsieve-parts-" + std::to_string(getpid()) + ".docx");
+        std::ofstream(m_path, std::ios::binary) << docxWithTableInNote();
+    }
+    void TearDown() override { std::filesystem::remove(m_path); }
+
+    // Each paragraph item's text without its mark, with the number of tables holding it.
+    std::vector<std::pair<std::string, int>> paragraphs(const word::OpenOptions& options) {
+        std::vector<std::pair<std::string, int>> items;
+        auto application = word::startApplication();
+        auto document = application ? application->open(m_path.string(), options) : nullptr;
+        if (!document) return items;
+        auto cursor = document->items(word::Unit::Paragraphs);
+        while (cursor && cursor->next()) {
+            std::u16string text(cursor->text().value_or(u""));
+            while (!text.empty() && (text.back() == u'\r' || text.back() == u'\a')) text.pop_back();
+            items.emplace_back(utf8(text), cursor->tableCount().value_or(-1));
+        }
+        return items;
+    }
+
+    std::filesystem::path m_path;
+};
+
+TEST_F(OpenWithParts, TablesInsideANoteCountAsTables) {
+    using Items = std::vector<std::pair<std::string, int>>;
+    EXPECT_EQ(paragraphs({}), (Items{{"Main", 0}}));
+    EXPECT_EQ(paragraphs({.extraParts = kNotes}),
+              (Items{{"Main", 0}, {"Note", 0}, {"Cell", 1}, {"", 1}, {"", 0}}));
+    EXPECT_EQ(paragraphs({.extraParts = kHeaders}), (Items{{"Main", 0}}));
 }
 
 }  // namespace
