@@ -173,9 +173,9 @@ class DocxBodyWalker {
   public:
     explicit DocxBodyWalker(StoryBuilder& story) : m_story(story), m_names(classifyNamespace) {}
 
-    XmlStatus walk(pugi::xml_node document);
-    XmlStatus walkPart(pugi::xml_node root);
-    XmlStatus walkTextBoxes(pugi::xml_node root);
+    ReadStatus walk(pugi::xml_node document);
+    ReadStatus walkPart(pugi::xml_node root);
+    ReadStatus walkTextBoxes(pugi::xml_node root);
 
   private:
     template <class Visit>
@@ -196,7 +196,7 @@ class DocxBodyWalker {
     void blocks(pugi::xml_node parent);
     void story(pugi::xml_node parent);
     void textBoxes(pugi::xml_node parent);
-    XmlStatus finished() const;
+    ReadStatus finished() const;
     void paragraph(pugi::xml_node p);
     void table(pugi::xml_node tbl);
     void rows(pugi::xml_node parent);
@@ -223,7 +223,7 @@ class DocxBodyWalker {
     bool m_fieldsTooDeep = false;
 };
 
-XmlStatus DocxBodyWalker::walk(pugi::xml_node document) {
+ReadStatus DocxBodyWalker::walk(pugi::xml_node document) {
     XmlNames::Scope scope(m_names, document);
     if (tagOf(m_names.of(document)) != Tag::Document) {
         return {ReadFailure::NotThisFormat, "main part is not a word-processing document"};
@@ -235,7 +235,7 @@ XmlStatus DocxBodyWalker::walk(pugi::xml_node document) {
     return finished();
 }
 
-XmlStatus DocxBodyWalker::finished() const {
+ReadStatus DocxBodyWalker::finished() const {
     if (m_fieldsTooDeep) return {ReadFailure::Malformed, "fields nested too deeply"};
     return {};
 }
@@ -245,7 +245,7 @@ bool isSeparatorNote(pugi::xml_node note) {
     return type == "separator" || type == "continuationSeparator" || type == "continuationNotice";
 }
 
-XmlStatus DocxBodyWalker::walkPart(pugi::xml_node root) {
+ReadStatus DocxBodyWalker::walkPart(pugi::xml_node root) {
     XmlNames::Scope scope(m_names, root);
     switch (tagOf(m_names.of(root))) {
         case Tag::StoryRoot:
@@ -263,7 +263,7 @@ XmlStatus DocxBodyWalker::walkPart(pugi::xml_node root) {
     return finished();
 }
 
-XmlStatus DocxBodyWalker::walkTextBoxes(pugi::xml_node root) {
+ReadStatus DocxBodyWalker::walkTextBoxes(pugi::xml_node root) {
     XmlNames::Scope scope(m_names, root);
     textBoxes(root);
     return finished();
@@ -588,15 +588,15 @@ void DocxBodyWalker::text(pugi::xml_node t) {
 
 }  // namespace
 
-XmlStatus readDocxBody(pugi::xml_node document, StoryBuilder& story) {
+ReadStatus readDocxBody(pugi::xml_node document, StoryBuilder& story) {
     return DocxBodyWalker(story).walk(document);
 }
 
-XmlStatus readDocxStories(pugi::xml_node root, StoryBuilder& story) {
+ReadStatus readDocxStories(pugi::xml_node root, StoryBuilder& story) {
     return DocxBodyWalker(story).walkPart(root);
 }
 
-XmlStatus readDocxTextBoxes(pugi::xml_node root, StoryBuilder& story) {
+ReadStatus readDocxTextBoxes(pugi::xml_node root, StoryBuilder& story) {
     return DocxBodyWalker(story).walkTextBoxes(root);
 }
 

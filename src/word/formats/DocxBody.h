@@ -13,15 +13,15 @@ namespace word {
 
 // Walks `document` (a parsed tree no deeper than kMaxNesting) into `story`. NotThisFormat when
 // the root is not a WordprocessingML document, Malformed for fields nested too deeply.
-XmlStatus readDocxBody(pugi::xml_node document, StoryBuilder& story);
+ReadStatus readDocxBody(pugi::xml_node document, StoryBuilder& story);
 
 // Walks a header or footer part (w:hdr, w:ftr), or each note or comment of a notes or comments
 // part (w:footnotes, w:endnotes, w:comments) but the note separators. Malformed for any other
 // root.
-XmlStatus readDocxStories(pugi::xml_node root, StoryBuilder& story);
+ReadStatus readDocxStories(pugi::xml_node root, StoryBuilder& story);
 
 // Walks the content of every text box in the part under `root`, in document order, one
 // branch of each alternate content.
-XmlStatus readDocxTextBoxes(pugi::xml_node root, StoryBuilder& story);
+ReadStatus readDocxTextBoxes(pugi::xml_node root, StoryBuilder& story);
 
 }  // namespace word

@@ -13,7 +13,6 @@
 
 #include "word/StoryBuilder.h"
 #include "word/formats/DocxBody.h"
-#include "word/formats/PackageReaders.h"
 #include "word/formats/PartStories.h"
 #include "word/formats/Readers.h"
 #include "word/formats/XmlSupport.h"
@@ -82,7 +81,7 @@ std::string entryNameOf(std::string_view target) {
 
 struct PartLookup {
     std::optional<std::string> entry;  // the main part's zip entry, when found
-    XmlStatus status;                  // why the lookup part could not be read
+    ReadStatus status;                 // why the lookup part could not be read
     bool partPresent = false;          // the lookup part exists in the package
 };
 
@@ -93,13 +92,13 @@ PartLookup lookUp(const ZipArchive& archive, std::string_view partName, size_t l
     auto stored = archive.storedName(partName);
     if (!stored) return lookup;
     lookup.partPresent = true;
-    ZipPart part = archive.read(*stored, limit);
+    Outcome<std::string> part = archive.read(*stored, limit);
     if (!part.ok()) {
-        lookup.status = {part.failure, part.detail};
+        lookup.status = part;
         return lookup;
     }
     pugi::xml_document doc;
-    lookup.status = parseXml(part.data, doc, {.forbidDoctype = true});
+    lookup.status = parseXml(part.value, doc, {.forbidDoctype = true});
     if (!lookup.status.ok()) return lookup;
     for (pugi::xml_node node : doc.document_element().children()) {
         if (node.type() != pugi::node_element) continue;
@@ -147,10 +146,6 @@ PartLookup mainPartFromContentTypes(const ZipArchive& archive, size_t limit) {
     });
 }
 
-ReadResult failWith(const XmlStatus& status) {
-    return ReadResult::fail(status.failure, status.detail);
-}
-
 // A relationship of the main part: the last segment of its type ("footnotes", "header", ...),
 // its id and the zip entry it names.
 struct Relationship {
@@ -162,22 +157,20 @@ struct Relationship {
 // Reads the package part `entry` (any case) and hands its root element to `walk`. A part that
 // is not there gives nothing; one that cannot be read or parsed gives its failure.
 template <class Walk>
-XmlStatus withPart(const ZipArchive& archive, const std::string& entry, size_t limit, Walk walk) {
+ReadStatus withPart(const ZipArchive& archive, const std::string& entry, size_t limit, Walk walk) {
     auto stored = archive.storedName(entry);
     if (!stored) return {};
-    ZipPart part = archive.read(*stored, limit);
-    if (!part.ok()) {
-        return {part.failure == ReadFailure::NotThisFormat ? ReadFailure::Malformed : part.failure,
-                part.detail};
-    }
+    Outcome<std::string> part = archive.read(*stored, limit);
+    if (part.failure == ReadFailure::NotThisFormat) part.failure = ReadFailure::Malformed;
+    if (!part.ok()) return part;
     pugi::xml_document doc;
-    XmlStatus parsed = parseXml(part.data, doc, {.forbidDoctype = true});
+    ReadStatus parsed = parseXml(part.value, doc, {.forbidDoctype = true});
     if (!parsed.ok()) return parsed;
     return walk(doc.document_element());
 }
 
-XmlStatus mainPartRelationships(const ZipArchive& archive, const std::string& mainEntry,
-                                size_t limit, std::vector<Relationship>& out) {
+ReadStatus mainPartRelationships(const ZipArchive& archive, const std::string& mainEntry,
+                                 size_t limit, std::vector<Relationship>& out) {
     const size_t slash = mainEntry.rfind('/');
     const std::string folder = slash == std::string::npos ? "" : mainEntry.substr(0, slash + 1);
     const std::string file = mainEntry.substr(folder.size());
@@ -192,7 +185,7 @@ XmlStatus mainPartRelationships(const ZipArchive& archive, const std::string& ma
             out.push_back({std::string(type.substr(type.rfind('/') + 1)),
                            node.attribute("Id").value(), entryNameOf(path)});
         }
-        return XmlStatus{};
+        return ReadStatus{};
     });
 }
 
@@ -237,10 +230,10 @@ std::vector<std::string> headerEntries(pugi::xml_node document,
     return entries;
 }
 
-XmlStatus readStoryParts(const ZipArchive& archive, const std::vector<std::string>& entries,
-                         size_t limit, StoryBuilder& story) {
+ReadStatus readStoryParts(const ZipArchive& archive, const std::vector<std::string>& entries,
+                          size_t limit, StoryBuilder& story) {
     for (const std::string& entry : entries) {
-        XmlStatus status = withPart(archive, entry, limit, [&](pugi::xml_node root) {
+        ReadStatus status = withPart(archive, entry, limit, [&](pugi::xml_node root) {
             return readDocxStories(root, story);
         });
         if (!status.ok()) return status;
@@ -248,10 +241,10 @@ XmlStatus readStoryParts(const ZipArchive& archive, const std::vector<std::strin
     return {};
 }
 
-XmlStatus readTextBoxes(const ZipArchive& archive, pugi::xml_node document,
-                        const std::vector<std::string>& headers, size_t limit,
-                        StoryBuilder& story) {
-    XmlStatus status = readDocxTextBoxes(document, story);
+ReadStatus readTextBoxes(const ZipArchive& archive, pugi::xml_node document,
+                         const std::vector<std::string>& headers, size_t limit,
+                         StoryBuilder& story) {
+    ReadStatus status = readDocxTextBoxes(document, story);
     for (size_t i = 0; status.ok() && i < headers.size(); ++i) {
         status = withPart(archive, headers[i], limit,
                           [&](pugi::xml_node root) { return readDocxTextBoxes(root, story); });
@@ -259,10 +252,10 @@ XmlStatus readTextBoxes(const ZipArchive& archive, pugi::xml_node document,
     return status;
 }
 
-XmlStatus readOtherStories(const ZipArchive& archive, const std::string& mainEntry,
-                           pugi::xml_node document, size_t limit, PartStories& parts) {
+ReadStatus readOtherStories(const ZipArchive& archive, const std::string& mainEntry,
+                            pugi::xml_node document, size_t limit, PartStories& parts) {
     std::vector<Relationship> relationships;
-    XmlStatus status = mainPartRelationships(archive, mainEntry, limit, relationships);
+    ReadStatus status = mainPartRelationships(archive, mainEntry, limit, relationships);
     if (!status.ok()) return status;
     const std::vector<std::string> headers = headerEntries(document, relationships);
     if (parts.wants(DocumentPart::Notes)) {
@@ -290,50 +283,50 @@ XmlStatus readOtherStories(const ZipArchive& archive, const std::string& mainEnt
 }  // namespace
 
 ReadResult readDocx(std::string_view bytes, size_t maxPartBytes, DocumentParts parts) {
-    ReadFailure failure = ReadFailure::None;
-    std::string detail;
-    std::optional<ZipArchive> archive = ZipArchive::open(bytes, &failure, &detail);
-    if (!archive) return ReadResult::fail(failure, detail);
+    ZipArchive::Opened opened = ZipArchive::open(bytes);
+    if (!opened.ok()) return ReadResult::fail(std::move(opened));
+    const ZipArchive& archive = *opened.value;
 
-    PartLookup byRelationship = mainPartFromRelationships(*archive, maxPartBytes);
+    PartLookup byRelationship = mainPartFromRelationships(archive, maxPartBytes);
     PartLookup main = byRelationship;
-    if (!main.entry) main = mainPartFromContentTypes(*archive, maxPartBytes);
+    if (!main.entry) main = mainPartFromContentTypes(archive, maxPartBytes);
     if (!main.entry) {
         if (!byRelationship.partPresent && !main.partPresent) {
             return ReadResult::fail(ReadFailure::NotThisFormat, "zip without package parts");
         }
-        if (!byRelationship.status.ok()) return failWith(byRelationship.status);
-        if (!main.status.ok()) return failWith(main.status);
+        if (!byRelationship.status.ok()) return ReadResult::fail(byRelationship.status);
+        if (!main.status.ok()) return ReadResult::fail(main.status);
         return ReadResult::fail(ReadFailure::Malformed, "no main document part");
     }
 
-    ZipPart part = archive->read(*main.entry, maxPartBytes);
-    if (!part.ok()) {
-        return ReadResult::fail(
-            part.failure == ReadFailure::NotThisFormat ? ReadFailure::Malformed : part.failure,
-            part.detail);
-    }
+    Outcome<std::string> part = archive.read(*main.entry, maxPartBytes);
+    if (part.failure == ReadFailure::NotThisFormat) part.failure = ReadFailure::Malformed;
+    if (!part.ok()) return ReadResult::fail(std::move(part));
     pugi::xml_document doc;
-    XmlStatus parsed = parseXml(part.data, doc, {.forbidDoctype = true});
-    if (!parsed.ok()) return failWith(parsed);
+    ReadStatus parsed = parseXml(part.value, doc, {.forbidDoctype = true});
+    if (!parsed.ok()) return ReadResult::fail(std::move(parsed));
 
     StoryBuilder story;
-    XmlStatus walked = readDocxBody(doc.document_element(), story);
-    if (!walked.ok()) return failWith(walked);
+    ReadStatus walked = readDocxBody(doc.document_element(), story);
+    if (!walked.ok()) return ReadResult::fail(std::move(walked));
     if (story.overflowed()) return ReadResult::fail(ReadFailure::TooLarge, "text too long");
     if (parts.empty()) return ReadResult::ok(story.finish());
 
     PartStories other(parts);
-    XmlStatus read =
-        readOtherStories(*archive, *main.entry, doc.document_element(), maxPartBytes, other);
-    if (!read.ok()) return failWith(read);
+    ReadStatus read =
+        readOtherStories(archive, *main.entry, doc.document_element(), maxPartBytes, other);
+    if (!read.ok()) return ReadResult::fail(std::move(read));
     return other.finish(story.finish());
+}
+
+ReadResult readDocx(std::string_view bytes, size_t maxPartBytes) {
+    return readDocx(bytes, maxPartBytes, DocumentParts{});
 }
 
 ReadResult readDocx(std::string_view bytes, DocumentParts parts) {
     return readDocx(bytes, kMaxPartBytes, parts);
 }
 
-ReadResult readDocx(std::string_view bytes) { return readDocx(bytes, DocumentParts{}); }
+ReadResult readDocx(std::string_view bytes) { return readDocx(bytes, kMaxPartBytes); }
 
 }  // namespace word

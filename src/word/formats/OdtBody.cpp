@@ -175,9 +175,9 @@ class OdtBodyWalker {
   public:
     explicit OdtBodyWalker(StoryBuilder& story) : m_story(story), m_names(classifyNamespace) {}
 
-    XmlStatus walk(pugi::xml_node content);
-    XmlStatus walkStories(pugi::xml_node content, DocumentPart part);
-    XmlStatus walkHeaders(pugi::xml_node styles);
+    ReadStatus walk(pugi::xml_node content);
+    ReadStatus walkStories(pugi::xml_node content, DocumentPart part);
+    ReadStatus walkHeaders(pugi::xml_node styles);
 
   private:
     template <class Visit>
@@ -207,7 +207,7 @@ class OdtBodyWalker {
     bool m_afterSpace = true;  // white space in the markup after this is ignored
 };
 
-XmlStatus OdtBodyWalker::walk(pugi::xml_node content) {
+ReadStatus OdtBodyWalker::walk(pugi::xml_node content) {
     XmlNames::Scope scope(m_names, content);
     if (tagOf(m_names.of(content)) != Tag::DocumentContent) {
         return {ReadFailure::Malformed, "content part is not office:document-content"};
@@ -229,7 +229,7 @@ XmlStatus OdtBodyWalker::walk(pugi::xml_node content) {
     return {};
 }
 
-XmlStatus OdtBodyWalker::walkStories(pugi::xml_node content, DocumentPart part) {
+ReadStatus OdtBodyWalker::walkStories(pugi::xml_node content, DocumentPart part) {
     XmlNames::Scope scope(m_names, content);
     forElements(content, [&](pugi::xml_node body, Tag tag) {
         if (tag != Tag::Body) return;
@@ -267,7 +267,7 @@ void OdtBodyWalker::story(pugi::xml_node parent) {
     flushParagraph();
 }
 
-XmlStatus OdtBodyWalker::walkHeaders(pugi::xml_node styles) {
+ReadStatus OdtBodyWalker::walkHeaders(pugi::xml_node styles) {
     XmlNames::Scope scope(m_names, styles);
     if (tagOf(m_names.of(styles)) != Tag::DocumentStyles) {
         return {ReadFailure::Malformed, "styles part is not office:document-styles"};
@@ -456,15 +456,15 @@ void OdtBodyWalker::cells(pugi::xml_node row) {
 
 }  // namespace
 
-XmlStatus readOdtBody(pugi::xml_node content, StoryBuilder& story) {
+ReadStatus readOdtBody(pugi::xml_node content, StoryBuilder& story) {
     return OdtBodyWalker(story).walk(content);
 }
 
-XmlStatus readOdtStories(pugi::xml_node content, DocumentPart part, StoryBuilder& story) {
+ReadStatus readOdtStories(pugi::xml_node content, DocumentPart part, StoryBuilder& story) {
     return OdtBodyWalker(story).walkStories(content, part);
 }
 
-XmlStatus readOdtHeaders(pugi::xml_node styles, StoryBuilder& story) {
+ReadStatus readOdtHeaders(pugi::xml_node styles, StoryBuilder& story) {
     return OdtBodyWalker(story).walkHeaders(styles);
 }
 

@@ -16,14 +16,14 @@ namespace word {
 
 // Walks `content` (a parsed tree no deeper than kMaxNesting) into `story`. NotThisFormat when
 // the document's body is not a text document, Malformed when it has no body.
-XmlStatus readOdtBody(pugi::xml_node content, StoryBuilder& story);
+ReadStatus readOdtBody(pugi::xml_node content, StoryBuilder& story);
 
 // Walks each note body, comment or text box (or shape with text) of `content`'s text, by
 // `part`, in document order. Headers are not in the content part and give nothing here.
-XmlStatus readOdtStories(pugi::xml_node content, DocumentPart part, StoryBuilder& story);
+ReadStatus readOdtStories(pugi::xml_node content, DocumentPart part, StoryBuilder& story);
 
 // Walks the headers and footers of each master page of a styles part (office:document-styles)
 // that shows them. Malformed for any other root.
-XmlStatus readOdtHeaders(pugi::xml_node styles, StoryBuilder& story);
+ReadStatus readOdtHeaders(pugi::xml_node styles, StoryBuilder& story);
 
 }  // namespace word
