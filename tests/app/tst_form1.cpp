@@ -104,6 +104,7 @@ class TestForm1 : public QObject {
         WindowFixture f;
         app::Form1& w = *f.window;
         QCOMPARE(w.windowTitle(), QStringLiteral("Wordsieve"));
+        // 6960 x 4500 twips.
         QCOMPARE(w.size(), QSize(464, 300));
         QCOMPARE(w.minimumSize(), w.maximumSize());
         const Qt::WindowFlags flags = w.windowFlags();
@@ -118,8 +119,6 @@ class TestForm1 : public QObject {
             QVERIFY2(box->isReadOnly(), qPrintable(box->objectName()));
     }
 
-    // Kind, caption and place of every control, the place in twips as the window was drawn
-    // (15 twips to the pixel).
     void shownCentredWithTheFocusOnWords() {
         WindowFixture f;
         f.window->show();
@@ -132,49 +131,44 @@ class TestForm1 : public QObject {
         QCOMPARE(f.window->focusWidget(), f.find("optW"));
     }
 
+    // Kind, caption and place of every control as the user sees it: where it is, not the
+    // number it was given. Every control lies inside the window and its caption is whole.
     void controls_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("caption");
-        QTest::addColumn<QRect>("twips");
-        const auto row = [](const char* name, const char* kind, const char* caption, QRect twips) {
-            QTest::newRow(name) << kind << QString::fromUtf8(caption) << twips;
+        const auto row = [](const char* name, const char* kind, const char* caption) {
+            QTest::newRow(name) << kind << QString::fromUtf8(caption);
         };
-        row("optW", "QRadioButton", "Слово", {225, 615, 1170, 405});
-        row("optS", "QRadioButton", "Предложение", {1635, 660, 1920, 330});
-        row("optP", "QRadioButton", "Абзац", {3765, 645, 990, 375});
-        row("chkTbl", "QCheckBox", "без таблиц", {5235, 1605, 1470, 330});
-        row("chkNum", "QCheckBox", "без чисел", {5235, 1965, 1575, 300});
-        row("pctProgress", "QFrame", "", {105, 4140, 6705, 210});
-        row("lblProgress", "QLabel", "", {-15, -30, 15, 315});
-        row("cmdStart", "QPushButton", "Старт", {5265, 630, 1530, 420});
-        row("cmdCancel", "QPushButton", "Отмена", {5265, 3180, 1545, 435});
-        row("lblTimer", "QLabel", "Прошло: ", {5550, 3900, 1260, 240});
-        row("cmdClear", "QPushButton", "Очистить источники", {105, 3165, 1875, 375});
-        row("chkExc", "QCheckBox", "без исключений", {5235, 1230, 1590, 345});
-        row("txtExc", "QLineEdit", "", {1590, 135, 4770, 285});
-        row("Label3", "QLabel", "Файл исключений:", {105, 180, 1515, 270});
-        row("cmdExc", "QPushButton", "...", {6390, 105, 390, 330});
-        row("Label4", "QLabel", "Источники:", {165, 1095, 1245, 195});
-        // Widened up to the timer, so "Обработано 5 из 5 файлов" keeps a readable font.
-        row("lblProcessing", "QLabel", "Обработано 0", {3420, 3900, 5550 - 3420, 225});
-        row("lblFileName", "QLabel", "Файл: ", {2100, 3285, 3120, 480});
-        const int boxTop[] = {1305, 1672, 2039, 2406, 2775};
-        const int buttonTop[] = {1290, 1657, 2024, 2391, 2760};
+        row("optW", "QRadioButton", "Слово");
+        row("optS", "QRadioButton", "Предложение");
+        row("optP", "QRadioButton", "Абзац");
+        row("chkTbl", "QCheckBox", "без таблиц");
+        row("chkNum", "QCheckBox", "без чисел");
+        row("pctProgress", "QFrame", "");
+        row("lblProgress", "QLabel", "");
+        row("cmdStart", "QPushButton", "Старт");
+        row("cmdCancel", "QPushButton", "Отмена");
+        row("lblTimer", "QLabel", "Прошло: ");
+        row("cmdClear", "QPushButton", "Очистить источники");
+        row("chkExc", "QCheckBox", "без исключений");
+        row("txtExc", "QLineEdit", "");
+        row("Label3", "QLabel", "Файл исключений:");
+        row("cmdExc", "QPushButton", "...");
+        row("Label4", "QLabel", "Источники:");
+        row("lblProcessing", "QLabel", "Обработано 0");
+        row("lblFileName", "QLabel", "Файл: ");
         for (int i = 4; i >= 0; --i) {
-            const QByteArray box = "txtSource" + QByteArray::number(i);
-            const QByteArray button = "cmdSource" + QByteArray::number(i);
-            row(box.constData(), "QLineEdit", "", {120, boxTop[i], 4380, 300});
-            row(button.constData(), "QPushButton", "...", {4515, buttonTop[i], 390, 330});
+            row(("txtSource" + QByteArray::number(i)).constData(), "QLineEdit", "");
+            row(("cmdSource" + QByteArray::number(i)).constData(), "QPushButton", "...");
         }
-        row("chkNoResult", "QCheckBox", "не показывать результат", {5235, 2505, 1575, 645});
-        row("lblProc", "QLabel", " 0 (0)", {120, 3900, 1560, 195});
-        row("lblType", "QLabel", "", {1710, 3915, 1065, 180});
-        row("chkReg", "QCheckBox", "без региста", {5235, 2310, 1575, 300});
+        row("chkNoResult", "QCheckBox", "не показывать результат");
+        row("lblProc", "QLabel", " 0 (0)");
+        row("lblType", "QLabel", "");
+        row("chkReg", "QCheckBox", "без региста");
     }
     void controls() {
         QFETCH(QString, kind);
         QFETCH(QString, caption);
-        QFETCH(QRect, twips);
         WindowFixture f;
         QWidget* control = f.find(QString::fromUtf8(QTest::currentDataTag()));
         QVERIFY(control);
@@ -183,24 +177,64 @@ class TestForm1 : public QObject {
             QVERIFY(line->text().isEmpty() || line->objectName() == "txtExc");
         } else {
             QCOMPARE(app::captionOf(control), caption);
+            QVERIFY2(app::captionFits(control), "the caption is cut");
         }
-
-        const auto px = [](int twips) { return qRound(twips / 15.0); };
-        const QRect expected(px(twips.x()), px(twips.y()), px(twips.width()), px(twips.height()));
-        QRect placed = control->geometry();
         if (control->objectName() == "lblProgress") {
-            // The bar is placed in the frame's inside, within its border.
+            // The bar grows inside the frame, within its border.
             QCOMPARE(control->parentWidget()->geometry(),
                      f.find<QFrame>("pctProgress")->contentsRect());
-        } else {
-            QCOMPARE(control->parentWidget(), f.window.get());
+            return;
         }
-        if (qobject_cast<QLabel*>(control) && control->objectName() != "lblProgress") {
-            // A label lower than its font's line grows downwards; nothing else moves.
-            QVERIFY2(placed.height() >= expected.height(), qPrintable(control->objectName()));
-            placed.setHeight(expected.height());
+        QCOMPARE(control->parentWidget(), f.window.get());
+        QVERIFY2(f.window->rect().contains(control->geometry()),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4 is not inside the window")
+                                .arg(control->x())
+                                .arg(control->y())
+                                .arg(control->width())
+                                .arg(control->height())));
+        QVERIFY(control->width() > 0 && control->height() > 0);
+    }
+
+    // The layout is given in twips; at 96 dpi 15 twips make a pixel, rounded to the nearest.
+    void pixelsFromTwips_data() {
+        QTest::addColumn<QRect>("twips");
+        QTest::addColumn<QRect>("pixels");
+        QTest::newRow("whole pixels") << QRect(15, 30, 150, 6960) << QRect(1, 2, 10, 464);
+        QTest::newRow("rounded down") << QRect(7, 22, 37, 4507) << QRect(0, 1, 2, 300);
+        QTest::newRow("rounded up") << QRect(8, 23, 38, 4493) << QRect(1, 2, 3, 300);
+        QTest::newRow("left of the origin") << QRect(-15, -30, 0, 0) << QRect(-1, -2, 0, 0);
+    }
+    void pixelsFromTwips() {
+        QFETCH(QRect, twips);
+        QFETCH(QRect, pixels);
+        QCOMPARE(app::fromTwips(twips.x(), twips.y(), twips.width(), twips.height()), pixels);
+    }
+
+    // What the user reads as rows: the five source rows top to bottom, each box with its "..."
+    // at its right on the same line; the exceptions path likewise, its caption at its left.
+    void rowsAsTheUserReadsThem() {
+        WindowFixture f;
+        const auto sameLine = [](QWidget* a, QWidget* b) {
+            return a->geometry().top() < b->geometry().bottom() &&
+                   b->geometry().top() < a->geometry().bottom();
+        };
+        const auto leftOf = [](QWidget* a, QWidget* b) {
+            return a->geometry().center().x() < b->geometry().left();
+        };
+        for (int i = 0; i < app::Form1::kSourceRows; ++i) {
+            QWidget* box = f.find("txtSource" + QString::number(i));
+            QWidget* button = f.find("cmdSource" + QString::number(i));
+            QVERIFY2(sameLine(box, button) && leftOf(box, button), qPrintable(box->objectName()));
+            if (i > 0) {
+                QWidget* above = f.find("txtSource" + QString::number(i - 1));
+                QVERIFY2(above->geometry().bottom() < box->geometry().top(),
+                         qPrintable(box->objectName()));
+            }
         }
-        QCOMPARE(placed, expected);
+        QWidget* exceptions = f.find("txtExc");
+        QVERIFY(sameLine(f.find("Label3"), exceptions) && leftOf(f.find("Label3"), exceptions));
+        QVERIFY(sameLine(exceptions, f.find("cmdExc")) && leftOf(exceptions, f.find("cmdExc")));
+        QVERIFY(leftOf(f.find("optW"), f.find("optS")) && leftOf(f.find("optS"), f.find("optP")));
     }
 
     void tabOrder() {

@@ -124,6 +124,22 @@ std::vector<ReadCase> readCases() {
          },
          u"Page 7, R, []\r",
          {}},
+        {"FieldTableSaysWhichCharactersAreMarks",
+         [] {
+             // The begin mark's character is lost (a space in its place), an unlisted 21 stands in
+             // the text: the field table still tells where the field is.
+             Word97Doc d{{text16(u"See  HYPERLINK \\l \"top\"\x14here\x15 now\x15.\r")}};
+             d.fieldTable = {{4, 0x13}, {23, 0x14}, {28, 0x15}};
+             return d.build();
+         },
+         u"See here now.\r",
+         {}},
+        {"FieldCodeLeftOpenEndsWithItsParagraph",
+         [] {
+             return Word97Doc{{text16(u"a\x13 PAGE \x13 REF b\rnext\x13 X \x14y\rz\r")}}.build();
+         },
+         u"a\rnexty\rz\r",
+         {}},
         {"MainStoryEndsAtCcpText",
          [] {
              Word97Doc d{{text8(u"Main text\r"), text8(u"Footnote text\r")}};
@@ -247,6 +263,41 @@ std::vector<ReadCase> readCases() {
          },
          u"Word one\rtwo\r",
          {}},
+        {"InsertedSymbolsShowTheirSigns",
+         [] {
+             // Insert -> Symbol leaves "(" in the text and the symbol in the run's properties.
+             Word97Doc d{{text16(u"15 (g/mL a(b\r")}};
+             d.fonts = {u"Times New Roman", u"Symbol", u"Wingdings"};
+             d.characterRuns = {{0, ""},
+                                {3, sprm(0x6A09, std::string("\x01\x00\x6D\xF0", 4))},
+                                {4, ""},
+                                {10, sprm(0x6A09, std::string("\x02\x00\xE0\xF0", 4))},
+                                {11, ""}};
+             return d.build();
+         },
+         u"15 μg/mL ab\r",
+         {}},
+        {"TextInSymbolFonts",
+         [] {
+             Word97Doc d{{text16(u"\uF061\uF062 x \uF0E0y\r")}};
+             d.fonts = {u"Times New Roman", u"Symbol", u"Wingdings"};
+             d.characterRuns = {{0, sprm(0x4A4F, std::string("\x01\x00", 2))},
+                                {2, ""},
+                                {5, sprm(0x4A4F, std::string("\x02\x00", 2))},
+                                {6, ""}};
+             return d.build();
+         },
+         u"αβ x y\r",
+         {}},
+        {"Word6SymbolFont",
+         [] {
+             Word6Doc d;
+             d.text = "a\xb1" "b\r";  // "±" in the Symbol font, which is font 0
+             d.characterRuns = {{0, ""}, {1, std::string("\x5d\x00\x00", 3)}, {2, ""}};
+             return d.build();
+         },
+         u"a±b\r",
+         {}},
         {"Word6Table",
          [] {
              Word6Doc d;
@@ -328,6 +379,36 @@ std::vector<FailureCase> failureCases() {
              return writeCompoundFile({{"WordDocument", std::string(2000, 'z')}}).bytes;
          },
          ReadFailure::Malformed, "signature"},
+        {"WrongByteOrderMark",
+         [] {
+             CfbLayout layout = bigDocument();
+             putU16(layout.bytes, 0x1C, 0xFEFF);
+             return layout.bytes;
+         },
+         ReadFailure::Malformed, "byte order mark"},
+        {"UnsupportedSectorSize",
+         [] {
+             CfbLayout layout = bigDocument();
+             putU16(layout.bytes, 0x1E, 10);
+             return layout.bytes;
+         },
+         ReadFailure::Malformed, "unsupported sector size"},
+        {"NoRootEntry",
+         [] {
+             CfbLayout layout = bigDocument();
+             layout.bytes[layout.sectorOffset(layout.directorySector) + 0x42] = 1;  // a storage
+             return layout.bytes;
+         },
+         ReadFailure::Malformed, "no root entry"},
+        {"MiniSectorOutsideItsStream",
+         [] {
+             // A 250-byte stream in four mini sectors; the root entry cuts the mini stream to
+             // 230 bytes, so the stream's last mini sector runs past its end.
+             CfbLayout layout = writeCompoundFile({{"WordDocument", std::string(250, 'w')}});
+             putU32(layout.bytes, layout.sectorOffset(layout.directorySector) + 0x78, 230);
+             return layout.bytes;
+         },
+         ReadFailure::Malformed, "mini sector outside the mini stream"},
         {"CyclicFatChain",
          [] {
              CfbLayout layout = bigDocument();

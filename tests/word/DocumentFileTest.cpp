@@ -8,11 +8,14 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <thread>
 #include <vector>
 
 #include "ReaderTestSupport.h"
+#include "support/Unprivileged.h"
+#include "word/CfbFixture.h"
 #include "word/formats/DocumentFile.h"
 #include "word/formats/Readers.h"
 
@@ -70,6 +73,8 @@ std::string makeZip(const std::vector<std::pair<std::string, std::string>>& entr
 }
 
 const std::string kOdtMime = "application/vnd.oasis.opendocument.text";
+// The start of a WordPerfect document: a format none of our readers knows but the suite does.
+const std::string kWordPerfect = std::string("\xFFWPC\x10\x00\x00\x00\x01\x0A", 10);
 const std::string kRtfPrivet = R"({\rtf1\ansi\ansicpg1251 \'cf\'f0\'e8\'e2\'e5\'f2\par})";
 
 struct KindCase {
@@ -185,6 +190,19 @@ TEST_F(DocumentFileOnDisk, ReadsByContentWhateverTheName) {
     }
 }
 
+TEST_F(DocumentFileOnDisk, EmptyFileIsAnEmptyDocument) {
+    // What the desktop's "new document" menu makes: 0 bytes under a document's name. The
+    // converter must not be asked about it.
+    const std::string log = (m_dir / "converter-ran").string();
+    const std::string fake = script("watch-office", "touch '" + log + "'");
+    for (const char* name : {"new.docx", "new.doc", "new.rtf", "new.odt", "new.txt"}) {
+        const ReadResult result = readDocumentFile(write(name, ""), OfficeConverter{fake});
+        ASSERT_TRUE(result.story) << name << ": " << result.detail;
+        EXPECT_EQ(utf8(result.story->text), "\r") << name;
+    }
+    EXPECT_FALSE(fs::exists(log));
+}
+
 TEST_F(DocumentFileOnDisk, PackagesGoToTheirReadersWhateverTheName) {
     const std::string docx =
         makeZip({{"[Content_Types].xml", "<Types/>"}, {"word/document.xml", "<w:document/>"}});
@@ -219,7 +237,6 @@ TEST_F(DocumentFileOnDisk, FileFailures) {
     } cases[] = {
         {"missing file", (m_dir / "missing.doc").string(), ReadFailure::NotFound},
         {"folder", m_dir.string(), ReadFailure::NotFound},
-        {"empty file", write("empty.doc", ""), ReadFailure::Malformed},
         {"over the size limit", sparse, ReadFailure::TooLarge},
         {"pipe", fifo, ReadFailure::NotFound},
     };
@@ -230,11 +247,15 @@ TEST_F(DocumentFileOnDisk, FileFailures) {
     }
 }
 
+// Read as an ordinary user: root reads through the permission bits.
 TEST_F(DocumentFileOnDisk, UnreadableFile) {
-    if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
     const std::string path = write("locked.doc", "text");
     fs::permissions(path, fs::perms::none);
-    EXPECT_EQ(readDocumentFile(path, std::nullopt).failure, ReadFailure::Unreadable);
+    const testing_support::UnprivilegedRun read = testing_support::runUnprivileged(
+        m_dir.string(),
+        [&path] { return std::string(failureName(readDocumentFile(path, std::nullopt).failure)); });
+    ASSERT_TRUE(read.ran) << read.problem;
+    EXPECT_EQ(read.output, "Unreadable");
 }
 
 TEST_F(DocumentFileOnDisk, ConverterGetsPrivateFoldersAndAnAbsolutePath) {
@@ -243,7 +264,7 @@ TEST_F(DocumentFileOnDisk, ConverterGetsPrivateFoldersAndAnAbsolutePath) {
     const std::string fake =
         script("fake-office", "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + log +
                                   "'\nstat -c %a \"$(dirname \"$7\")\" \"$7\" >> '" + log + "'");
-    write("-odd name.doc", std::string("\x00\x01\x02\x03", 4));
+    write("-odd name.doc", kWordPerfect);
     const fs::path before = fs::current_path();
     fs::current_path(m_dir);
     const ReadResult result =
@@ -277,27 +298,34 @@ bool goneOrZombie(pid_t pid) {
     return paren != std::string::npos && paren + 2 < text.size() && text[paren + 2] == 'Z';
 }
 
+// A suite that outlives its limit is killed with the children it started. The suite first
+// writes its folder and starts a child; on a busy machine it may be killed before it got that
+// far, which shows nothing about the children, so the limit grows until it did.
 TEST_F(DocumentFileOnDisk, ConverterPastItsTimeLimitIsKilledWithItsChildren) {
     const std::string log = (m_dir / "run.log").string();
     const std::string fake =
         script("slow-office", "printf '%s\\n' \"$7\" > '" + log + "'\nsleep 120 &\necho $! >> '" +
                                   log + "'\nwait");
-    const std::string input = write("odd.doc", std::string("\x00\x01", 2));
-    const ReadResult result =
-        readDocumentFile(input, OfficeConverter{fake, std::chrono::milliseconds(500)});
-
-    EXPECT_EQ(result.failure, ReadFailure::NotThisFormat);
-    EXPECT_NE(result.detail.find("timed out"), std::string::npos) << result.detail;
-    const std::vector<std::string> run = lines("run.log");
-    ASSERT_EQ(run.size(), 2u);
-    EXPECT_FALSE(fs::exists(fs::path(run[0]).parent_path()));
+    const std::string input = write("odd.doc", kWordPerfect);
+    std::vector<std::string> run;
+    for (auto limit = std::chrono::milliseconds(500); run.size() < 2; limit *= 4) {
+        ASSERT_LE(limit, std::chrono::seconds(40)) << "the stand-in suite never got started";
+        fs::remove(log);
+        const ReadResult result = readDocumentFile(input, OfficeConverter{fake, limit});
+        EXPECT_EQ(result.failure, ReadFailure::NotThisFormat);
+        EXPECT_NE(result.detail.find("timed out"), std::string::npos) << result.detail;
+        run = lines("run.log");
+        if (!run.empty()) {
+            EXPECT_FALSE(fs::exists(fs::path(run[0]).parent_path()));
+        }
+    }
     const pid_t sleeper = std::stoi(run[1]);
     bool gone = false;
-    for (int i = 0; i < 250 && !gone; ++i) {
+    for (int i = 0; i < 500 && !gone; ++i) {
         gone = goneOrZombie(sleeper);
         if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    EXPECT_TRUE(gone) << "the suite's child " << sleeper << " still runs";
+    EXPECT_TRUE(gone) << "the suite's child " << sleeper << " still runs after 10 s";
 }
 
 TEST_F(DocumentFileOnDisk, ConvertedDocumentComesBack) {
@@ -330,8 +358,47 @@ TEST_F(DocumentFileOnDisk, ConverterOnlyForFilesNoReaderTakes) {
     EXPECT_FALSE(fs::exists(log));
 }
 
+struct SuiteCase {
+    const char* name;
+    std::string bytes;
+    bool converted;  // the suite is asked to convert the file
+};
+
+void PrintTo(const SuiteCase& c, std::ostream* os) { *os << c.name; }
+
+std::string compoundFileWith(const char* stream) {
+    return testing_support::writeCompoundFile({{stream, std::string(600, 'x')}}).bytes;
+}
+
+class SuiteFallback : public TempFolder, public ::testing::WithParamInterface<SuiteCase> {};
+
+// Only a word-processing format the suite knows goes to it: anything else it would import as
+// plain text (junk words) or as a spreadsheet or a picture (nothing), so it stays unreadable.
+TEST_P(SuiteFallback, ConvertsOnlyWordProcessingFormatsItKnows) {
+    const std::string log = (m_dir / "called.log").string();
+    const std::string fake = script("watch-office", "touch '" + log + "'");
+    const ReadResult result =
+        readDocumentFile(write("source.doc", GetParam().bytes), OfficeConverter{fake});
+    EXPECT_FALSE(result.story);
+    EXPECT_EQ(result.failure, ReadFailure::NotThisFormat) << result.detail;
+    EXPECT_EQ(fs::exists(log), GetParam().converted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SuiteFallback,
+    ::testing::Values(
+        SuiteCase{"RandomBytes", std::string("n\x16\x97\x00\xff\x03\x88\x01\xc2\x00\x10", 11),
+                  false},
+        SuiteCase{"Picture", std::string("\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR", 16), false},
+        SuiteCase{"Workbook", compoundFileWith("Workbook"), false},
+        SuiteCase{"OtherZip", makeZip({{"xl/workbook.xml", "<workbook/>"}}), false},
+        SuiteCase{"WordPerfect", kWordPerfect, true},
+        SuiteCase{"Word2", std::string("\xDB\xA5\x2D\x00\x00\x00\x09\x04", 8), true},
+        SuiteCase{"Works", compoundFileWith("MatOST"), true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(DocumentFileOnDisk, WithoutAWorkingSuiteTheReadersAnswerStays) {
-    const std::string input = write("odd.doc", std::string("\x00\x01", 2));
+    const std::string input = write("odd.doc", kWordPerfect);
     const ReadResult none = readDocumentFile(input, std::nullopt);
     EXPECT_EQ(none.failure, ReadFailure::NotThisFormat);
     const ReadResult missing =
@@ -354,9 +421,15 @@ TEST_F(DocumentFileOnDisk, SuiteIsLookedForOnPath) {
     EXPECT_EQ(absent, std::nullopt);
 }
 
+// Files the office suite reads that none of our readers takes: only the suite reads them, so
+// they are checked only where it is installed.
+const std::set<std::string> kReadOnlyThroughTheSuite = {
+    "tm__winword2_simple.doc",  // Word 2: not a compound file
+};
+
 // Every real-world file must be read or refused with a reason, encrypted ones must say so, and
-// every file the office suite reads must be read too (by our readers, or through the suite
-// when none of them knows the format).
+// every file the office suite reads must be read too: by our readers, or, for the few listed
+// above, through the suite.
 TEST(DocumentFileCorpus, EveryFileGivesAStoryOrAReason) {
     const fs::path corpus = fs::path(WORDSIEVE_SOURCE_DIR) / ".." / "shared" / "corpus";
     std::ifstream manifest(corpus / "MANIFEST.tsv");
@@ -389,11 +462,16 @@ TEST(DocumentFileCorpus, EveryFileGivesAStoryOrAReason) {
             EXPECT_STREQ(failureName(result.failure), "Encrypted") << name << ": " << result.detail;
         }
         const bool suiteReadsIt = fs::exists(corpus / "libreoffice-text" / (name + ".txt"));
-        if (suiteReadsIt && !result.story && suite) {
-            result = readDocumentFile(entry.path().string(), suite);
-        }
-        if (suiteReadsIt && (result.story || suite)) {
+        if (!suiteReadsIt) continue;
+        if (!kReadOnlyThroughTheSuite.count(name)) {
             EXPECT_TRUE(result.story) << name << " is read by the office suite but not by us: "
+                                      << failureName(result.failure) << " " << result.detail;
+            continue;
+        }
+        EXPECT_FALSE(result.story) << name << " is read by our readers now: take it off the list";
+        if (suite) {
+            result = readDocumentFile(entry.path().string(), suite);
+            EXPECT_TRUE(result.story) << name << " is not read even through the office suite: "
                                       << failureName(result.failure) << " " << result.detail;
         }
     }

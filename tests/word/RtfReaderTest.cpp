@@ -50,7 +50,14 @@ const RtfCase kTextCases[] = {
     {"DefaultFontCharset", R"({\rtf1\ansi\deff1{\fonttbl{\f1\fnil\fcharset204 X;}}\'e4\'e0})",
      "да\r"},
     {"FontCodePageWord", R"({\rtf1{\fonttbl{\f3\cpg1251 X;}}\f3\'fd})", "э\r"},
-    {"SymbolFontKeepsItsBytes", R"({\rtf1{\fonttbl{\f2\fcharset2 Symbol;}}\f2\'b7})", "\uF0B7\r"},
+    {"SymbolFontShowsItsSigns",
+     R"({\rtf1{\fonttbl{\f2\fcharset2 Symbol;}}15 {\f2 m}g {\f2\'b7 \u-3999?})", "15 μg • α\r"},
+    {"SymbolFieldsShowTheirCharacter",
+     R"({\rtf1{\fonttbl{\f2\fcharset2 Symbol;}}15 {\field{\*\fldinst SYMBOL 109 \\f "Symbol" \\s 12})"
+     R"({\fldrslt\f2\fs24}}g, {\field{\*\fldinst SYMBOL 183 \\f "Symbol"}{\fldrslt{\f2\'b7}}}.})",
+     "15 μg, •.\r"},
+    {"PictureFontShowsNothing",
+     R"({\rtf1{\fonttbl{\f0 Times;}{\f1\fnil\fcharset2 Wingdings;}}a{\f1 J\'e0}b})", "ab\r"},
     {"DoubleByteCodePage", R"({\rtf1\ansi\ansicpg932 \'82\'a0\'83A})", "あア\r"},
     {"UnicodeWithOneFallbackByte", R"({\rtf1\uc1\u1087?\u1088\'3f!})", "пр!\r"},
     {"UnicodeWithoutFallback", R"({\rtf1\uc0\u1087\u1088 x})", "прx\r"},
@@ -166,6 +173,7 @@ struct RtfFailureCase {
     const char* name;
     std::string rtf;
     ReadFailure failure;
+    TextCaps caps = {};  // lowered to show a cap with a small document
 };
 
 void PrintTo(const RtfFailureCase& c, std::ostream* os) { *os << c.name; }
@@ -173,7 +181,7 @@ void PrintTo(const RtfFailureCase& c, std::ostream* os) { *os << c.name; }
 class RtfFailures : public ::testing::TestWithParam<RtfFailureCase> {};
 
 TEST_P(RtfFailures, GiveTheReason) {
-    const ReadResult result = readRtf(GetParam().rtf);
+    const ReadResult result = readRtf(GetParam().rtf, GetParam().caps);
     EXPECT_FALSE(result.story);
     EXPECT_STREQ(failureName(result.failure), failureName(GetParam().failure)) << result.detail;
 }
@@ -186,7 +194,23 @@ const RtfFailureCase kFailureCases[] = {
      ReadFailure::Malformed},
     {"TablesTooDeep", R"({\rtf1\pard\intbl\itap100000 a\nestcell})", ReadFailure::Malformed},
     {"BinaryPastTheEnd", R"({\rtf1 a{\pict\bin2000000000 xx}})", ReadFailure::Truncated},
+    {"TextPastItsCap", R"({\rtf1 abcdefgh})", ReadFailure::TooLarge, {.maxUnits = 4}},
+    {"ParagraphsPastTheirCap",
+     R"({\rtf1 a\par b\par c\par d})",
+     ReadFailure::TooLarge,
+     {.maxParagraphs = 2}},
+    {"TableMarksCountAsParagraphs",
+     R"({\rtf1\pard\intbl a\cell b\cell\row})",
+     ReadFailure::TooLarge,
+     {.maxParagraphs = 3}},
 };
+
+TEST(RtfReader, DocumentWithinItsCapsIsRead) {
+    const ReadResult result =
+        readRtf(R"({\rtf1 ab\par cd})", TextCaps{.maxUnits = 6, .maxParagraphs = 2});
+    ASSERT_TRUE(result.story) << result.detail;
+    EXPECT_EQ(utf8(result.story->text), "ab\rcd\r");
+}
 
 INSTANTIATE_TEST_SUITE_P(Rtf, RtfFailures, ::testing::ValuesIn(kFailureCases),
                          [](const auto& info) { return std::string(info.param.name); });

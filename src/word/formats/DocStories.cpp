@@ -103,10 +103,13 @@ std::vector<DocStoryRange> docStoryRanges(const DocFib& fib, DocumentParts parts
 ReadResult addDocStories(Story main, const DocTextSource& source, const DocFib& fib,
                          DocumentParts parts, std::string_view plcfHdd) {
     PartStories other(parts);
+    // The field table read for the main text covers the main text only; in the other stories
+    // the characters 19-21 are the field marks.
+    const DocFieldMarks storyFieldMarks;
     for (const DocStoryRange& range : docStoryRanges(fib, parts, plcfHdd)) {
-        DocTextSource storySource = source;
-        storySource.cpBegin = range.cpBegin;
-        storySource.ccpText = range.cpEnd;
+        const DocTextSource storySource{source.wordDocument, source.pieces,   source.paragraphProps,
+                                        source.decoder,      storyFieldMarks, range.cpEnd,
+                                        source.word6,        range.cpBegin};
         ReadResult read = buildDocStory(storySource);
         if (!read.story) return read;
         dropGuardParagraph(*read.story);

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "word/OpenOptions.h"
+#include "word/StoryBuilder.h"
 #include "word/formats/ReadResult.h"
 
 namespace word {
@@ -30,6 +31,16 @@ ReadResult readDocx(std::string_view bytes, size_t maxPartBytes);
 ReadResult readOdt(std::string_view bytes, size_t maxPartBytes);
 ReadResult readDocx(std::string_view bytes, size_t maxPartBytes, DocumentParts parts);
 ReadResult readOdt(std::string_view bytes, size_t maxPartBytes, DocumentParts parts);
+
+// The plain-text and RTF readers with explicit caps on the Story they build (the forms above
+// use the defaults). Same results otherwise; a document past a cap -> TooLarge.
+struct TextCaps {
+    size_t maxUnits = StoryBuilder::kDefaultLimit;  // the Story's code units, marks included
+    size_t maxParagraphs = kMaxParagraphs;
+};
+ReadResult readTxt(std::string_view bytes, const TextCaps& caps);
+ReadResult readRtf(std::string_view bytes, const TextCaps& caps);
+ReadResult readRtf(std::string_view bytes, const TextCaps& caps, DocumentParts parts);
 
 // The Word binary reader after the compound file: the main story from the WordDocument stream
 // and the table stream ("0Table"/"1Table" as the FIB names it; ignored by Word 6/95 documents,
