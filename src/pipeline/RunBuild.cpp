@@ -196,7 +196,9 @@ RunOutcome Run::stopWithNo() {
 }
 
 RunOutcome Run::writeAndFinish() {
+    m_host.beginWritingStage();
     closeDocument();  // still open only after a stop answered Yes
+    const WritingTick tick = [this] { m_display->ShowElapsed(); };
     std::unique_ptr<word::ResultDocument> result;
     const bool empty = m_store.ItemCount() == 0;
     if (empty) {
@@ -204,11 +206,12 @@ RunOutcome Run::writeAndFinish() {
     } else {
         SummaryEnd end{m_exceptionsPath, m_options, m_started, m_startSeconds,
                        m_host.now(),     0,         m_locale};
-        result = WriteResultDocument(*m_application, m_host, m_store, m_summary, std::move(end));
+        result = WriteResultDocument(*m_application, m_host, m_store, m_summary, std::move(end),
+                                     tick);
     }
     m_host.showProgress(m_documentEnd, -1);
     const ResultFate fate =
-        SaveOrShowResult(m_host, *m_application, m_resultPath, std::move(result));
+        SaveOrShowResult(m_host, *m_application, m_resultPath, std::move(result), tick);
     m_application.reset();
     endingSteps(m_host);
     if (empty) return RunOutcome::NoDictionary;

@@ -1,4 +1,6 @@
 #include <QDialogButtonBox>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QFileDialog>
 #include <QFrame>
 #include <QMessageBox>
@@ -8,7 +10,10 @@
 #include <QTest>
 
 #include "app/CaptionFit.h"
+#include "app/FramePacer.h"
 #include "app/MessageBoxes.h"
+#include "app/ResultOpener.h"
+#include "app/StartArguments.h"
 #include "app/Translations.h"
 #include "app/WindowFixture.h"
 #include "platform/FilePickers.h"
@@ -426,7 +431,9 @@ class TestForm1 : public QObject {
         // The next start shows it again.
         app::Form1 restarted(f.settings(), {std::make_unique<ScriptedFileDialogs>(),
                                             std::make_unique<ScriptedMessageBoxes>(),
-                                            [] { return std::unique_ptr<word::Application>(); }});
+                                            [] { return std::unique_ptr<word::Application>(); },
+                                            {},
+                                            {}});
         QCOMPARE(restarted.findChild<QLineEdit*>("txtExc")->text(),
                  QStringLiteral("/lists/мои.txt"));
     }
@@ -440,6 +447,119 @@ class TestForm1 : public QObject {
             QVERIFY(f.source(row)->text().isEmpty());
         QCOMPARE(f.find<QLineEdit>("txtExc")->text(), QStringLiteral("/lists/exc.txt"));
         QCOMPARE(f.settings().read(platform::settings_keys::kDirSouc), QStringLiteral("/a"));
+    }
+
+    // Files dropped on a row, or elsewhere on the window, fill the source rows.
+    void dropSources_data() {
+        QTest::addColumn<QStringList>("before");   // the rows' paths before the drop
+        QTest::addColumn<QString>("target");       // the control dropped on, "" the window
+        QTest::addColumn<QStringList>("dropped");  // file: URLs, or other URLs as they are
+        QTest::addColumn<QStringList>("after");
+        const QStringList empty{"", "", "", "", ""};
+        QTest::newRow("one file on the window takes the first row")
+            << empty << "" << QStringList{"/d/a.doc"}
+            << QStringList{"/d/a.doc", "", "", "", ""};
+        QTest::newRow("files on the window fill the empty rows in order")
+            << QStringList{"/d/x.doc", "", "/d/y.doc", "", ""} << ""
+            << QStringList{"/d/a.doc", "/d/b.doc", "/d/c.doc"}
+            << QStringList{"/d/x.doc", "/d/a.doc", "/d/y.doc", "/d/b.doc", "/d/c.doc"};
+        QTest::newRow("more than the rows: the rest left out")
+            << QStringList{"/d/x.doc", "/d/y.doc", "/d/z.doc", "", ""} << ""
+            << QStringList{"/d/a.doc", "/d/b.doc", "/d/c.doc"}
+            << QStringList{"/d/x.doc", "/d/y.doc", "/d/z.doc", "/d/a.doc", "/d/b.doc"};
+        QTest::newRow("a file on a filled row replaces its source")
+            << QStringList{"/d/x.doc", "/d/y.doc", "", "", ""} << "txtSource1"
+            << QStringList{"/d/a.doc"} << QStringList{"/d/x.doc", "/d/a.doc", "", "", ""};
+        QTest::newRow("on a row's button, the others fill the empty rows")
+            << QStringList{"/d/x.doc", "", "", "", ""} << "cmdSource3"
+            << QStringList{"/d/a.doc", "/d/b.doc"}
+            << QStringList{"/d/x.doc", "/d/b.doc", "", "/d/a.doc", ""};
+        QTest::newRow("remote places are no sources")
+            << empty << "" << QStringList{"https://example.org/a.doc"} << empty;
+    }
+    void dropSources() {
+        QFETCH(QStringList, before);
+        QFETCH(QString, target);
+        QFETCH(QStringList, dropped);
+        QFETCH(QStringList, after);
+        WindowFixture f;
+        for (int row = 0; row < app::Form1::kSourceRows; ++row) f.source(row)->setText(before[row]);
+        QList<QUrl> urls;
+        for (const QString& path : dropped)
+            urls << (path.startsWith('/') ? QUrl::fromLocalFile(path) : QUrl(path));
+        QMimeData data;
+        data.setUrls(urls);
+        const QPoint at = target.isEmpty() ? QPoint(5, 5)
+                                           : f.find(target)->geometry().center();
+
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(f.window.get(), &enter);
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(f.window.get(), &drop);
+
+        QStringList rows;
+        for (int row = 0; row < app::Form1::kSourceRows; ++row) rows << f.source(row)->text();
+        QCOMPARE(rows, after);
+    }
+
+    void noSourcesTakenDuringARun() {
+        WindowFixture f;
+        f.window->setControlsEnabled(false);
+        f.window->setRunning(true);
+        QCOMPARE(f.window->addSources({"/d/a.doc"}), 0);
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile("/d/a.doc")});
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(f.window.get(), &enter);
+        QVERIFY(!enter.isAccepted());
+        QVERIFY(f.source(0)->text().isEmpty());
+        f.window->setRunning(false);
+        f.window->setControlsEnabled(true);
+        QCOMPARE(f.window->addSources({"/d/a.doc"}), 1);
+    }
+
+    void startArguments_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("sources");
+        QTest::newRow("absolute and relative paths")
+            << QStringList{"/d/a.doc", "b.docx", "../c.rtf"}
+            << QStringList{"/d/a.doc", "/home/ann/b.docx", "/home/c.rtf"};
+        QTest::newRow("a file URL is its path")
+            << QStringList{"file:///d/%D0%B0.doc"} << QStringList{"/d/а.doc"};
+        QTest::newRow("other URLs and empty texts are left out")
+            << QStringList{"https://example.org/a.doc", "", "x.txt"}
+            << QStringList{"/home/ann/x.txt"};
+        QTest::newRow("a colon in a plain name") << QStringList{"a:b.doc"}
+                                                 << QStringList{"/home/ann/a:b.doc"};
+    }
+    void startArguments() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, sources);
+        QCOMPARE(app::sourcesFromArguments(arguments, "/home/ann"), sources);
+    }
+
+    // A shown result opens untitled in the office suite when the suite is what the desktop
+    // would open it with, or nothing is set and the suite is installed.
+    void resultViewer_data() {
+        QTest::addColumn<QString>("defaultEntry");
+        QTest::addColumn<QString>("officeSuite");
+        QTest::addColumn<bool>("untitled");
+        const QString soffice = "/usr/bin/soffice";
+        QTest::newRow("the suite is the default") << "libreoffice-writer.desktop" << soffice << true;
+        QTest::newRow("no default, the suite installed") << "" << soffice << true;
+        QTest::newRow("another default") << "abiword.desktop" << soffice << false;
+        QTest::newRow("a sandboxed suite") << "org.libreoffice.LibreOffice.writer.desktop"
+                                           << soffice << false;
+        QTest::newRow("no suite installed") << "libreoffice-writer.desktop" << "" << false;
+        QTest::newRow("nothing at all") << "" << "" << false;
+    }
+    void resultViewer() {
+        QFETCH(QString, defaultEntry);
+        QFETCH(QString, officeSuite);
+        QFETCH(bool, untitled);
+        QCOMPARE(app::chooseResultViewer(defaultEntry, officeSuite) ==
+                     app::ResultViewer::OfficeSuiteUntitled,
+                 untitled);
     }
 
     void cancelWhileIdleCloses() {
@@ -513,6 +633,66 @@ class TestForm1 : public QObject {
         QVERIFY(width > 15 ? shown > 0 : shown <= 1);
     }
 
+    // During a run the labels and the bar reach the screen, and events are let through, only
+    // when a frame is due; outside a run at once.
+    void framesDuringARun() {
+        WindowFixture f;
+        f.holdFrameClock();
+        f.window->setRunning(true);
+        f.window->setCountersText("10 (5)");
+        QCOMPARE(f.text("lblProc"), QStringLiteral(" 0 (0)"));
+
+        QVERIFY(letsEventsThrough([&] { f.window->showProgress(1000, 100); }));
+        QCOMPARE(f.text("lblProc"), QStringLiteral("10 (5)"));
+        const int firstPixels = f.find("lblProgress")->width();
+
+        f.window->setCountersText("20 (5)");
+        QVERIFY(!letsEventsThrough([&] { f.window->showProgress(1000, 500); }));
+        QCOMPARE(f.window->barWidth(), 3351);  // the bar's own width moves on
+        QCOMPARE(f.text("lblProc"), QStringLiteral("10 (5)"));
+        QCOMPARE(f.find("lblProgress")->width(), firstPixels);
+
+        f.advanceFrameClock(std::chrono::milliseconds(40));
+        QVERIFY(letsEventsThrough([&] { f.window->showProgress(1000, 501); }));
+        QCOMPARE(f.text("lblProc"), QStringLiteral("20 (5)"));
+        QVERIFY(f.find("lblProgress")->width() > firstPixels);
+
+        f.window->setElapsedText("Прошло 2 c");
+        f.window->setRunning(false);  // the end of a run shows what it left
+        QCOMPARE(f.text("lblTimer"), QStringLiteral("Прошло 2 c"));
+        f.window->setTypeText("слов");
+        QCOMPARE(f.text("lblType"), QStringLiteral("слов"));
+    }
+
+    // A frame needs both the interval and some work of the run since the last one.
+    void framePacer_data() {
+        QTest::addColumn<int>("timeMs");
+        QTest::addColumn<int>("workMs");
+        QTest::addColumn<bool>("due");
+        QTest::newRow("nothing passed") << 0 << 0 << false;
+        QTest::newRow("the interval and the work") << 33 << 8 << true;
+        QTest::newRow("the interval without the work") << 200 << 7 << false;
+        QTest::newRow("the work within the interval") << 32 << 32 << false;
+    }
+    void framePacer() {
+        QFETCH(int, timeMs);
+        QFETCH(int, workMs);
+        QFETCH(bool, due);
+        using std::chrono::milliseconds;
+        std::chrono::nanoseconds time{1'000'000'000}, work{0};
+        app::FramePacer pacer([&] { return time; }, [&] { return work; });
+        QVERIFY(pacer.frameDue());
+        time += milliseconds(timeMs);
+        work += milliseconds(workMs);
+        QCOMPARE(pacer.frameDue(), due);
+        if (!due) {
+            // Later, with the interval and the work both passed, the frame comes.
+            time += milliseconds(40);
+            work += milliseconds(8);
+            QVERIFY(pacer.frameDue());
+        }
+    }
+
     void labelsTakeTheRunsTexts() {
         WindowFixture f;
         // A document's name is shown as it is, never read as markup.
@@ -552,6 +732,9 @@ class TestForm1 : public QObject {
         QTest::newRow("escape leaves the question open")
             << int(MessageIcon::Warning) << int(MessageButtons::YesNo) << "Esc" << int(Answer::Yes)
             << QStringList{"Да", "Нет"} << int(QMessageBox::Warning);
+        QTest::newRow("closing leaves the question open")
+            << int(MessageIcon::Question) << int(MessageButtons::YesNo) << "Close"
+            << int(Answer::Yes) << QStringList{"Да", "Нет"} << int(QMessageBox::Question);
         QTest::newRow("information box")
             << int(MessageIcon::Information) << int(MessageButtons::Ok) << "ОК" << int(Answer::Ok)
             << QStringList{"ОК"} << int(QMessageBox::Information);
@@ -568,6 +751,7 @@ class TestForm1 : public QObject {
         QString title, text, defaultText;
         QStringList buttonTexts;
         int shownIcon = -1;
+        bool closeButton = false;
         answerNextModal(
             [&](QWidget* modal) {
                 auto box = qobject_cast<QMessageBox*>(modal);
@@ -575,14 +759,16 @@ class TestForm1 : public QObject {
                 title = box->windowTitle();
                 text = box->text();
                 shownIcon = box->icon();
+                closeButton = box->windowFlags().testFlag(Qt::WindowCloseButtonHint);
                 for (QAbstractButton* button : box->buttons()) buttonTexts << button->text();
                 if (box->defaultButton()) defaultText = box->defaultButton()->text();
             },
             [&](QWidget* modal) {
                 auto box = qobject_cast<QMessageBox*>(modal);
-                if (press == "Esc") {
-                    QTest::keyClick(modal, Qt::Key_Escape);
-                    if (!modal->isVisible()) return;  // Esc answered: the row fails on the answer
+                if (press == "Esc" || press == "Close") {
+                    if (press == "Esc") QTest::keyClick(modal, Qt::Key_Escape);
+                    if (press == "Close") modal->close();
+                    if (!modal->isVisible()) return;  // it answered: the row fails on the answer
                     for (QAbstractButton* button : box->buttons())
                         if (button->text() == "Да") button->click();
                     return;
@@ -602,7 +788,10 @@ class TestForm1 : public QObject {
         buttonTexts.sort();
         texts.sort();
         QCOMPARE(buttonTexts, texts);
-        if (texts.size() == 2) QCOMPARE(defaultText, QStringLiteral("Да"));
+        if (texts.size() == 2) {
+            QCOMPARE(defaultText, QStringLiteral("Да"));
+            QVERIFY2(!closeButton, "a question box has a close button");
+        }
     }
 
     // The file dialogs speak Russian: Qt's own texts in them come translated.
