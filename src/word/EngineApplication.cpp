@@ -42,7 +42,7 @@ std::string openFailureReason(ReadFailure failure) {
 }
 
 std::unique_ptr<Document> EngineApplication::open(const std::string& path,
-                                                  const OpenOptions& /*options*/) {
+                                                  const OpenOptions& options) {
     m_lastOpenFailure.clear();
     if (m_quit) return nullptr;
     try {
@@ -52,7 +52,7 @@ std::unique_ptr<Document> EngineApplication::open(const std::string& path,
             fallback->program = std::move(*program);
             fallback->interrupted = m_interruption;
         }
-        ReadResult read = readDocumentFile(path, fallback);
+        ReadResult read = readDocumentFile(path, fallback, options.extraParts);
         if (!read.story) {
             m_lastOpenFailure = openFailureReason(read.failure);
             return nullptr;
