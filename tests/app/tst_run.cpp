@@ -146,7 +146,9 @@ class TestRun : public QObject {
     // A session logout during a run: the run stops as with "Нет", without a question, and the
     // window closes once it has cleaned up.
     void terminationDuringARunStopsItWithoutAQuestionAndCloses() {
-        FakeRun run;
+        // Enough items that the walk outlasts the frames it takes to notice the signal.
+        constexpr int kWords = 200000;
+        FakeRun run(1, kWords);
         WindowFixture& f = run.f;
         f.window->show();
         app::TerminationWatcher watcher;
@@ -157,7 +159,7 @@ class TestRun : public QObject {
         f.click("cmdStart");
 
         QVERIFY(f.messages().shown().empty());
-        QVERIFY2(run.log.itemsRead < 200, "the walk went on to its end");
+        QVERIFY2(run.log.itemsRead < kWords, "the walk went on to its end");
         QVERIFY(run.log.quit);
         QVERIFY(!run.log.resultMade);
         QVERIFY(!f.window->blnRunning());
