@@ -85,6 +85,8 @@ class Form1 : public QWidget, public pipeline::RunHost {
     void startClicked();
     void pickSource(int row);
     void pickExceptions();
+    void editExtras();
+    void showExtras();
     void setBarWidth(int32_t twips);
 
     platform::SettingsStore& m_settings;
@@ -120,6 +122,9 @@ class Form1 : public QWidget, public pipeline::RunHost {
     QLabel* m_lblFileName = nullptr;
     QLabel* m_lblProc = nullptr;
     QLabel* m_lblType = nullptr;
+    QPushButton* m_cmdExtras = nullptr;  // "Дополнительно..."
+    QLabel* m_lblExtras = nullptr;       // the extras that are on, in one line
+    pipeline::RunOptions m_extras;       // only its extras are used
     std::array<QLineEdit*, kSourceRows> m_txtSource{};
     std::array<QPushButton*, kSourceRows> m_cmdSource{};
 };

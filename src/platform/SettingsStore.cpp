@@ -20,7 +20,7 @@ std::unique_ptr<QSettings> openStore(const QString& filePath) {
     return std::make_unique<QSettings>(filePath, QSettings::IniFormat);
 }
 
-QString keyInGroup(const QString& key) { return kGroup + QLatin1Char('/') + key; }
+QString keyInGroup(const QString& group, const QString& key) { return group + QLatin1Char('/') + key; }
 
 }  // namespace
 
@@ -28,14 +28,18 @@ SettingsStore::SettingsStore() = default;
 
 SettingsStore::SettingsStore(QString filePath) : m_filePath(std::move(filePath)) {}
 
-QString SettingsStore::read(const QString& key) const {
+QString SettingsStore::read(const QString& key) const { return readIn(kGroup, key); }
+
+void SettingsStore::write(const QString& key, const QString& value) { writeIn(kGroup, key, value); }
+
+QString SettingsStore::readIn(const QString& group, const QString& key) const {
     auto store = openStore(m_filePath);
-    return store->value(keyInGroup(key), QString()).toString();
+    return store->value(keyInGroup(group, key), QString()).toString();
 }
 
-void SettingsStore::write(const QString& key, const QString& value) {
+void SettingsStore::writeIn(const QString& group, const QString& key, const QString& value) {
     auto store = openStore(m_filePath);
-    store->setValue(keyInGroup(key), value);
+    store->setValue(keyInGroup(group, key), value);
     store->sync();
 }
 
