@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "StoryCheck.h"
-#include "word/formats/DocStreams.h"
+#include "word/formats/Readers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 4) return 0;

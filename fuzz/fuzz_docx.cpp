@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "StoryCheck.h"
-#include "word/formats/PackageReaders.h"
+#include "word/formats/Readers.h"
 
 namespace {
 constexpr size_t kFuzzPartBytes = size_t{4} << 20;

@@ -113,7 +113,10 @@ std::optional<ExceptionList> LoadExceptionList(RunHost& host, const std::string&
         return ExceptionList();
     }
     std::optional<std::string> bytes;
-    if (isExistingFile(path)) bytes = readWholeFile(path, kMaxExceptionsFileBytes);
+    if (isExistingFile(path)) {
+        word::Outcome<std::string> file = word::readFileBytes(path, kMaxExceptionsFileBytes);
+        if (file.ok()) bytes = std::move(file.value);
+    }
     if (!bytes) {
         if (!askGoOn(host, "Не найден файл исключений.")) return std::nullopt;
         return ExceptionList();

@@ -27,11 +27,6 @@ class FileHandle {
 
 }  // namespace
 
-std::string_view fileNameOf(std::string_view path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
 bool isExistingFile(const std::string& path) {
     if (path.empty()) return false;
     const std::string_view name = fileNameOf(path);
@@ -46,30 +41,6 @@ std::optional<int64_t> openedFileLength(const std::string& path) {
     struct stat info {};
     if (::fstat(file.fd(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
     return static_cast<int64_t>(info.st_size);
-}
-
-std::optional<std::string> readWholeFile(const std::string& path, size_t maxBytes) {
-    FileHandle file(path);
-    if (file.fd() < 0) return std::nullopt;
-    struct stat info {};
-    if (::fstat(file.fd(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0 ||
-        static_cast<uint64_t>(info.st_size) > maxBytes) {
-        return std::nullopt;
-    }
-    std::string bytes;
-    bytes.reserve(static_cast<size_t>(info.st_size));
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(file.fd(), buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return std::nullopt;
-        }
-        if (got == 0) break;
-        if (bytes.size() + static_cast<size_t>(got) > maxBytes) return std::nullopt;
-        bytes.append(buffer, static_cast<size_t>(got));
-    }
-    return bytes;
 }
 
 }  // namespace pipeline

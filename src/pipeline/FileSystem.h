@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "word/formats/FileBytes.h"
+
 namespace pipeline {
 
 // True when `path` names a regular file (symbolic links followed) whose name does not start
@@ -16,10 +18,7 @@ bool isExistingFile(const std::string& path);
 // opened or is not a regular file.
 std::optional<int64_t> openedFileLength(const std::string& path);
 
-// The whole file; nullopt when it cannot be opened or read, or is larger than maxBytes.
-std::optional<std::string> readWholeFile(const std::string& path, size_t maxBytes);
-
 // The file name after the last "/".
-std::string_view fileNameOf(std::string_view path);
+using word::fileNameOf;
 
 }  // namespace pipeline

@@ -4,6 +4,7 @@
 
 #include <new>
 
+#include "word/formats/FileBytes.h"
 #include "word/segment/Segmenter.h"
 
 namespace word {
@@ -40,9 +41,8 @@ class SharedStoryCursor final : public ItemCursor {
 
 }  // namespace
 
-std::u16string fileNameOf(std::string_view path) {
-    const size_t slash = path.rfind('/');
-    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+std::u16string nameOfFile(std::string_view path) {
+    const std::string_view name = fileNameOf(path);
     const icu::UnicodeString converted = icu::UnicodeString::fromUTF8(
         icu::StringPiece(name.data(), static_cast<int32_t>(name.size())));
     return std::u16string(reinterpret_cast<const char16_t*>(converted.getBuffer()),
@@ -51,7 +51,7 @@ std::u16string fileNameOf(std::string_view path) {
 
 EngineDocument::EngineDocument(Story story, std::string_view path)
     : m_shared(std::make_shared<Shared>(Shared{std::move(story), false})),
-      m_name(fileNameOf(path)) {}
+      m_name(nameOfFile(path)) {}
 
 EngineDocument::~EngineDocument() { close(); }
 

@@ -36,6 +36,6 @@ class EngineDocument final : public Document {
 
 // The file name of a UTF-8 path without its folder, as UTF-16; bytes that are not UTF-8
 // become U+FFFD.
-std::u16string fileNameOf(std::string_view path);
+std::u16string nameOfFile(std::string_view path);
 
 }  // namespace word

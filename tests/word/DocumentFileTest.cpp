@@ -303,9 +303,9 @@ TEST_F(DocumentFileOnDisk, ConverterPastItsTimeLimitIsKilledWithItsChildren) {
 TEST_F(DocumentFileOnDisk, ConvertedDocumentComesBack) {
     const std::string fake = script("good-office", "printf 'converted' > \"$7/odd.docx\"");
     const std::string input = write("odd.wps", std::string("\x00\x01", 2));
-    const ConvertedDocument converted = convertToDocx(input, OfficeConverter{fake});
-    EXPECT_TRUE(converted.ok) << converted.detail;
-    EXPECT_EQ(converted.bytes, "converted");
+    const Outcome<std::string> converted = convertToDocx(input, OfficeConverter{fake});
+    EXPECT_TRUE(converted.ok()) << converted.detail;
+    EXPECT_EQ(converted.value, "converted");
 }
 
 TEST_F(DocumentFileOnDisk, CleanupDoesNotFollowLinksTheSuiteLeft) {
@@ -314,9 +314,9 @@ TEST_F(DocumentFileOnDisk, CleanupDoesNotFollowLinksTheSuiteLeft) {
     const std::string fake = script("sly-office", "ln -s '" + (m_dir / "keep").string() +
                                                       "' \"$(dirname \"$7\")/link\"\nln -s '" +
                                                       kept + "' \"$7/odd.docx\"");
-    const ConvertedDocument converted =
+    const Outcome<std::string> converted =
         convertToDocx(write("odd.wps", std::string("\x00", 1)), OfficeConverter{fake});
-    EXPECT_FALSE(converted.ok);
+    EXPECT_FALSE(converted.ok());
     EXPECT_NE(converted.detail.find("produced no .docx"), std::string::npos) << converted.detail;
     EXPECT_TRUE(fs::exists(kept));
 }

@@ -8,7 +8,6 @@
 
 #include "StoryPrinting.h"
 #include "ZipFixture.h"
-#include "word/formats/PackageReaders.h"
 #include "word/formats/Readers.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "ZipFixture.h"
-#include "word/formats/PackageReaders.h"
+#include "word/formats/Readers.h"
 #include "word/formats/XmlSupport.h"
 #include "word/formats/ZipArchive.h"
 
@@ -32,20 +32,18 @@ void setDeclaredSize(std::string& zip, const std::string& name, uint32_t size) {
 }
 
 std::optional<ZipArchive> openZip(const std::string& bytes) {
-    ReadFailure failure = ReadFailure::None;
-    std::string detail;
-    auto archive = ZipArchive::open(bytes, &failure, &detail);
-    EXPECT_TRUE(archive) << detail;
-    return archive;
+    ZipArchive::Opened opened = ZipArchive::open(bytes);
+    EXPECT_TRUE(opened.ok()) << opened.detail;
+    return std::move(opened.value);
 }
 
 TEST(ZipArchive, ReadsPartsWithinTheCap) {
     const std::string zip = makeZip({{"a.xml", std::string(1 << 20, 'a')}, {"Dir/B.xml", "b"}});
     auto archive = openZip(zip);
     ASSERT_TRUE(archive);
-    word::ZipPart part = archive->read("a.xml", 2 << 20);
+    word::Outcome<std::string> part = archive->read("a.xml", 2 << 20);
     ASSERT_TRUE(part.ok()) << part.detail;
-    EXPECT_EQ(part.data.size(), size_t{1} << 20);
+    EXPECT_EQ(part.value.size(), size_t{1} << 20);
     EXPECT_EQ(archive->read("a.xml", 64 << 10).failure, ReadFailure::TooLarge);
     EXPECT_EQ(archive->read("missing.xml").failure, ReadFailure::NotThisFormat);
     EXPECT_FALSE(archive->contains("dir/b.xml"));
@@ -67,9 +65,9 @@ TEST(ZipArchive, ReadingStopsAtTheDeclaredSize) {
     setDeclaredSize(zip, "bomb.xml", 100);
     auto archive = openZip(zip);
     ASSERT_TRUE(archive);
-    word::ZipPart part = archive->read("bomb.xml");
+    word::Outcome<std::string> part = archive->read("bomb.xml");
     EXPECT_EQ(part.failure, ReadFailure::Malformed) << part.detail;
-    EXPECT_TRUE(part.data.empty());
+    EXPECT_TRUE(part.value.empty());
 }
 
 TEST(ZipArchive, DamagedDataIsMalformed) {
@@ -98,7 +96,7 @@ TEST(XmlSupport, DoctypeExpandsNothing) {
         R"(<!DOCTYPE r [<!ENTITY a "AAAAAAAAAA"><!ENTITY b "&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;">)"
         R"(<!ENTITY ext SYSTEM "file:///etc/passwd">]><r>&b;&ext;&amp;&#x416;</r>)";
     pugi::xml_document doc;
-    word::XmlStatus status = word::parseXml(xml, doc, {});
+    word::ReadStatus status = word::parseXml(xml, doc, {});
     ASSERT_TRUE(status.ok()) << status.detail;
     EXPECT_STREQ(doc.document_element().child_value(), "&b;&ext;&\xD0\x96");
 

@@ -1,5 +1,5 @@
 #pragma once
-// Little-endian reads over untrusted bytes, and the status type of the binary readers.
+// Little-endian reads over untrusted bytes.
 // Every read is bounds-checked: an out-of-range read gives std::nullopt (or 0 from the *At
 // forms), never touches memory outside the view.
 
@@ -12,15 +12,6 @@
 #include "word/formats/ReadResult.h"
 
 namespace word {
-
-// Outcome of one step of reading a binary document: None, or a failure with an English reason.
-struct ReadStatus {
-    ReadFailure failure = ReadFailure::None;
-    std::string detail;
-
-    bool ok() const { return failure == ReadFailure::None; }
-    static ReadStatus fail(ReadFailure f, std::string why) { return {f, std::move(why)}; }
-};
 
 inline bool fits(std::string_view bytes, uint64_t offset, uint64_t length) {
     return offset <= bytes.size() && length <= bytes.size() - offset;

@@ -7,7 +7,6 @@
 #include "word/formats/DocFonts.h"
 #include "word/formats/DocParagraphProps.h"
 #include "word/formats/DocPieceTable.h"
-#include "word/formats/DocStreams.h"
 #include "word/formats/DocText.h"
 #include "word/formats/DocTextDecoder.h"
 #include "word/formats/Readers.h"
@@ -16,10 +15,6 @@ namespace word {
 namespace {
 
 constexpr uint16_t kIdentWord2 = 0xA5DB;
-
-ReadResult failWith(const ReadStatus& status) {
-    return ReadResult::fail(status.failure, status.detail);
-}
 
 std::string_view slice(std::string_view stream, FcLcb where) {
     return fits(stream, where.fc, where.lcb) ? stream.substr(where.fc, where.lcb)
@@ -59,7 +54,7 @@ ReadResult readDoc(std::string_view bytes) {
     }
     CompoundFile file;
     ReadStatus status = file.open(bytes);
-    if (!status.ok()) return failWith(status);
+    if (!status.ok()) return ReadResult::fail(std::move(status));
     if (file.hasStream("EncryptionInfo") && file.hasStream("EncryptedPackage")) {
         return ReadResult::fail(ReadFailure::Encrypted, "encrypted Office Open XML package");
     }
@@ -69,7 +64,7 @@ ReadResult readDoc(std::string_view bytes) {
     }
     std::string wordDocument;
     status = file.readStream("WordDocument", wordDocument);
-    if (!status.ok()) return failWith(status);
+    if (!status.ok()) return ReadResult::fail(std::move(status));
     return readDocStreams(wordDocument, [&file](const char* name, std::string& out) {
         return file.readStream(name, out);
     });
@@ -78,21 +73,21 @@ ReadResult readDoc(std::string_view bytes) {
 ReadResult readDocStreams(std::string_view wordDocument, const TableStreamSource& tableStream) {
     DocFib fib;
     ReadStatus status = parseFib(wordDocument, fib);
-    if (!status.ok()) return failWith(status);
+    if (!status.ok()) return ReadResult::fail(std::move(status));
     if (fib.encrypted)
         return ReadResult::fail(ReadFailure::Encrypted, "password-protected Word document");
 
     std::string table;
     if (!fib.word6) {
         status = readTableStream(tableStream, fib, table);
-        if (!status.ok()) return failWith(status);
+        if (!status.ok()) return ReadResult::fail(std::move(status));
     }
     // Word 6/95 files keep every structure in WordDocument.
     std::string_view structures = fib.word6 ? wordDocument : std::string_view(table);
 
     DocPieceTable pieces;
     status = readPieces(wordDocument, structures, fib, pieces);
-    if (!status.ok()) return failWith(status);
+    if (!status.ok()) return ReadResult::fail(std::move(status));
 
     DocParagraphProps paragraphProps;
     paragraphProps.load(wordDocument, slice(structures, fib.plcfBtePapx), fib.word6);

@@ -3,15 +3,11 @@
 
 #include "word/formats/DocumentFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <zip.h>
 
-#include <algorithm>
-#include <cerrno>
 #include <memory>
 
+#include "word/formats/FileBytes.h"
 #include "word/formats/Readers.h"
 
 namespace word {
@@ -21,24 +17,6 @@ namespace {
 constexpr std::string_view kZipSignature = "PK\x03\x04";
 constexpr std::string_view kCompoundFileSignature = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
 constexpr std::string_view kOpenDocumentText = "application/vnd.oasis.opendocument.text";
-
-class FileDescriptor {
-  public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor() {
-        if (m_fd >= 0) close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return m_fd; }
-
-  private:
-    int m_fd;
-};
-
-FileBytes fileFailure(ReadFailure failure, std::string why) {
-    return {failure, {}, std::move(why)};
-}
 
 struct ZipCloser {
     void operator()(zip_t* archive) const { zip_discard(archive); }
@@ -96,44 +74,6 @@ bool startsRtf(std::string_view bytes) {
 
 }  // namespace
 
-FileBytes readFileBytes(const std::string& path) {
-    // O_NONBLOCK: opening a pipe or a device must not wait; such files are refused below.
-    const FileDescriptor fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (fd.get() < 0) {
-        const bool missing = errno == ENOENT || errno == ENOTDIR || errno == ELOOP;
-        return fileFailure(missing ? ReadFailure::NotFound : ReadFailure::Unreadable,
-                           "cannot open the file");
-    }
-    struct stat info {};
-    if (fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        return fileFailure(ReadFailure::NotFound, "no such regular file");
-    }
-    if (static_cast<uint64_t>(info.st_size) > kMaxDocumentFileBytes) {
-        return fileFailure(ReadFailure::TooLarge, "file over the size limit");
-    }
-    // The file may change while it is read: read to its end, within the limit.
-    FileBytes file;
-    file.bytes.resize(static_cast<size_t>(info.st_size) + 1);
-    size_t filled = 0;
-    while (true) {
-        if (filled == file.bytes.size()) {
-            if (file.bytes.size() > kMaxDocumentFileBytes) {
-                return fileFailure(ReadFailure::TooLarge, "file over the size limit");
-            }
-            file.bytes.resize(std::min(file.bytes.size() * 2, kMaxDocumentFileBytes + 1));
-        }
-        const ssize_t got = read(fd.get(), file.bytes.data() + filled, file.bytes.size() - filled);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return fileFailure(ReadFailure::Unreadable, "read error");
-        }
-        if (got == 0) break;
-        filled += static_cast<size_t>(got);
-    }
-    file.bytes.resize(filled);
-    return file;
-}
-
 DocumentKind detectDocumentKind(std::string_view bytes) {
     if (bytes.starts_with(kZipSignature)) {
         return isOpenDocumentText(bytes) ? DocumentKind::OpenDocument : DocumentKind::OfficeOpenXml;
@@ -161,20 +101,20 @@ ReadResult readDocumentBytes(std::string_view bytes) {
 
 ReadResult readDocumentFile(const std::string& path,
                             const std::optional<OfficeConverter>& fallback) {
-    FileBytes file = readFileBytes(path);
-    if (file.failure != ReadFailure::None) return ReadResult::fail(file.failure, file.detail);
-    if (file.bytes.empty()) return ReadResult::fail(ReadFailure::Malformed, "empty file");
+    Outcome<std::string> file = readFileBytes(path);
+    if (!file.ok()) return ReadResult::fail(std::move(file));
+    if (file.value.empty()) return ReadResult::fail(ReadFailure::Malformed, "empty file");
 
-    ReadResult result = readDocumentBytes(file.bytes);
+    ReadResult result = readDocumentBytes(file.value);
     if (result.failure != ReadFailure::NotThisFormat || !fallback) return result;
-    file.bytes = {};  // not needed any more; conversion may take a while
+    file.value = {};  // not needed any more; conversion may take a while
 
-    const ConvertedDocument converted = convertToDocx(path, *fallback);
-    if (!converted.ok) {
+    const Outcome<std::string> converted = convertToDocx(path, *fallback);
+    if (!converted.ok()) {
         result.detail += "; " + converted.detail;
         return result;
     }
-    ReadResult fromDocx = readDocx(converted.bytes);
+    ReadResult fromDocx = readDocx(converted.value);
     if (fromDocx.story) return fromDocx;
     result.detail += "; the converted file could not be read: " + fromDocx.detail;
     return result;

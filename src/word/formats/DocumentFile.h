@@ -19,15 +19,6 @@ namespace word {
 ReadResult readDocumentFile(const std::string& path,
                             const std::optional<OfficeConverter>& fallback);
 
-// The whole content of a regular file. failure is None, NotFound (missing or not a regular
-// file), TooLarge (over kMaxDocumentFileBytes) or Unreadable.
-struct FileBytes {
-    ReadFailure failure = ReadFailure::None;
-    std::string bytes;
-    std::string detail;
-};
-FileBytes readFileBytes(const std::string& path);
-
 enum class DocumentKind { OfficeOpenXml, OpenDocument, CompoundFile, Rtf, Text };
 
 // What the bytes are, by their signature: a zip with an OpenDocument text "mimetype" entry, any

@@ -156,7 +156,7 @@ class DocxBodyWalker {
   public:
     explicit DocxBodyWalker(StoryBuilder& story) : m_story(story), m_names(classifyNamespace) {}
 
-    XmlStatus walk(pugi::xml_node document);
+    ReadStatus walk(pugi::xml_node document);
 
   private:
     template <class Visit>
@@ -200,7 +200,7 @@ class DocxBodyWalker {
     bool m_fieldsTooDeep = false;
 };
 
-XmlStatus DocxBodyWalker::walk(pugi::xml_node document) {
+ReadStatus DocxBodyWalker::walk(pugi::xml_node document) {
     XmlNames::Scope scope(m_names, document);
     if (tagOf(m_names.of(document)) != Tag::Document) {
         return {ReadFailure::NotThisFormat, "main part is not a word-processing document"};
@@ -512,7 +512,7 @@ void DocxBodyWalker::text(pugi::xml_node t) {
 
 }  // namespace
 
-XmlStatus readDocxBody(pugi::xml_node document, StoryBuilder& story) {
+ReadStatus readDocxBody(pugi::xml_node document, StoryBuilder& story) {
     return DocxBodyWalker(story).walk(document);
 }
 

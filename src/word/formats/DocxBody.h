@@ -12,6 +12,6 @@ namespace word {
 
 // Walks `document` (a parsed tree no deeper than kMaxNesting) into `story`. NotThisFormat when
 // the root is not a WordprocessingML document, Malformed for fields nested too deeply.
-XmlStatus readDocxBody(pugi::xml_node document, StoryBuilder& story);
+ReadStatus readDocxBody(pugi::xml_node document, StoryBuilder& story);
 
 }  // namespace word

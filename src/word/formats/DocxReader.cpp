@@ -9,7 +9,6 @@
 
 #include "word/StoryBuilder.h"
 #include "word/formats/DocxBody.h"
-#include "word/formats/PackageReaders.h"
 #include "word/formats/Readers.h"
 #include "word/formats/XmlSupport.h"
 #include "word/formats/ZipArchive.h"
@@ -77,7 +76,7 @@ std::string entryNameOf(std::string_view target) {
 
 struct PartLookup {
     std::optional<std::string> entry;  // the main part's zip entry, when found
-    XmlStatus status;                  // why the lookup part could not be read
+    ReadStatus status;                  // why the lookup part could not be read
     bool partPresent = false;          // the lookup part exists in the package
 };
 
@@ -88,13 +87,13 @@ PartLookup lookUp(const ZipArchive& archive, std::string_view partName, size_t l
     auto stored = archive.storedName(partName);
     if (!stored) return lookup;
     lookup.partPresent = true;
-    ZipPart part = archive.read(*stored, limit);
+    Outcome<std::string> part = archive.read(*stored, limit);
     if (!part.ok()) {
-        lookup.status = {part.failure, part.detail};
+        lookup.status = part;
         return lookup;
     }
     pugi::xml_document doc;
-    lookup.status = parseXml(part.data, doc, {.forbidDoctype = true});
+    lookup.status = parseXml(part.value, doc, {.forbidDoctype = true});
     if (!lookup.status.ok()) return lookup;
     for (pugi::xml_node node : doc.document_element().children()) {
         if (node.type() != pugi::node_element) continue;
@@ -142,43 +141,35 @@ PartLookup mainPartFromContentTypes(const ZipArchive& archive, size_t limit) {
     });
 }
 
-ReadResult failWith(const XmlStatus& status) {
-    return ReadResult::fail(status.failure, status.detail);
-}
-
 }  // namespace
 
 ReadResult readDocx(std::string_view bytes, size_t maxPartBytes) {
-    ReadFailure failure = ReadFailure::None;
-    std::string detail;
-    std::optional<ZipArchive> archive = ZipArchive::open(bytes, &failure, &detail);
-    if (!archive) return ReadResult::fail(failure, detail);
+    ZipArchive::Opened opened = ZipArchive::open(bytes);
+    if (!opened.ok()) return ReadResult::fail(std::move(opened));
+    const ZipArchive& archive = *opened.value;
 
-    PartLookup byRelationship = mainPartFromRelationships(*archive, maxPartBytes);
+    PartLookup byRelationship = mainPartFromRelationships(archive, maxPartBytes);
     PartLookup main = byRelationship;
-    if (!main.entry) main = mainPartFromContentTypes(*archive, maxPartBytes);
+    if (!main.entry) main = mainPartFromContentTypes(archive, maxPartBytes);
     if (!main.entry) {
         if (!byRelationship.partPresent && !main.partPresent) {
             return ReadResult::fail(ReadFailure::NotThisFormat, "zip without package parts");
         }
-        if (!byRelationship.status.ok()) return failWith(byRelationship.status);
-        if (!main.status.ok()) return failWith(main.status);
+        if (!byRelationship.status.ok()) return ReadResult::fail(byRelationship.status);
+        if (!main.status.ok()) return ReadResult::fail(main.status);
         return ReadResult::fail(ReadFailure::Malformed, "no main document part");
     }
 
-    ZipPart part = archive->read(*main.entry, maxPartBytes);
-    if (!part.ok()) {
-        return ReadResult::fail(
-            part.failure == ReadFailure::NotThisFormat ? ReadFailure::Malformed : part.failure,
-            part.detail);
-    }
+    Outcome<std::string> part = archive.read(*main.entry, maxPartBytes);
+    if (part.failure == ReadFailure::NotThisFormat) part.failure = ReadFailure::Malformed;
+    if (!part.ok()) return ReadResult::fail(std::move(part));
     pugi::xml_document doc;
-    XmlStatus parsed = parseXml(part.data, doc, {.forbidDoctype = true});
-    if (!parsed.ok()) return failWith(parsed);
+    ReadStatus parsed = parseXml(part.value, doc, {.forbidDoctype = true});
+    if (!parsed.ok()) return ReadResult::fail(std::move(parsed));
 
     StoryBuilder story;
-    XmlStatus walked = readDocxBody(doc.document_element(), story);
-    if (!walked.ok()) return failWith(walked);
+    ReadStatus walked = readDocxBody(doc.document_element(), story);
+    if (!walked.ok()) return ReadResult::fail(std::move(walked));
     if (story.overflowed()) return ReadResult::fail(ReadFailure::TooLarge, "text too long");
     return ReadResult::ok(story.finish());
 }

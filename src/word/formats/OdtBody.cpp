@@ -151,7 +151,7 @@ class OdtBodyWalker {
   public:
     explicit OdtBodyWalker(StoryBuilder& story) : m_story(story), m_names(classifyNamespace) {}
 
-    XmlStatus walk(pugi::xml_node content);
+    ReadStatus walk(pugi::xml_node content);
 
   private:
     template <class Visit>
@@ -178,7 +178,7 @@ class OdtBodyWalker {
     bool m_afterSpace = true;  // white space in the markup after this is ignored
 };
 
-XmlStatus OdtBodyWalker::walk(pugi::xml_node content) {
+ReadStatus OdtBodyWalker::walk(pugi::xml_node content) {
     XmlNames::Scope scope(m_names, content);
     if (tagOf(m_names.of(content)) != Tag::DocumentContent) {
         return {ReadFailure::Malformed, "content part is not office:document-content"};
@@ -367,7 +367,7 @@ void OdtBodyWalker::cells(pugi::xml_node row) {
 
 }  // namespace
 
-XmlStatus readOdtBody(pugi::xml_node content, StoryBuilder& story) {
+ReadStatus readOdtBody(pugi::xml_node content, StoryBuilder& story) {
     return OdtBodyWalker(story).walk(content);
 }
 

@@ -13,6 +13,6 @@ namespace word {
 
 // Walks `content` (a parsed tree no deeper than kMaxNesting) into `story`. NotThisFormat when
 // the document's body is not a text document, Malformed when it has no body.
-XmlStatus readOdtBody(pugi::xml_node content, StoryBuilder& story);
+ReadStatus readOdtBody(pugi::xml_node content, StoryBuilder& story);
 
 }  // namespace word

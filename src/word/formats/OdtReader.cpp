@@ -8,7 +8,6 @@
 
 #include "word/StoryBuilder.h"
 #include "word/formats/OdtBody.h"
-#include "word/formats/PackageReaders.h"
 #include "word/formats/Readers.h"
 #include "word/formats/XmlSupport.h"
 #include "word/formats/ZipArchive.h"
@@ -38,9 +37,9 @@ std::string_view trimmedLine(std::string_view text) {
 // content decides).
 ReadResult checkMediaType(const ZipArchive& archive) {
     if (!archive.contains("mimetype")) return ReadResult{};
-    ZipPart mediaType = archive.read("mimetype", kMaxMediaTypeBytes);
+    Outcome<std::string> mediaType = archive.read("mimetype", kMaxMediaTypeBytes);
     if (!mediaType.ok()) return ReadResult::fail(ReadFailure::NotThisFormat, mediaType.detail);
-    std::string_view type = trimmedLine(mediaType.data);
+    std::string_view type = trimmedLine(mediaType.value);
     for (std::string_view accepted : kTextMediaTypes) {
         if (type == accepted) return ReadResult{};
     }
@@ -51,37 +50,36 @@ ReadResult checkMediaType(const ZipArchive& archive) {
 bool contentEncrypted(const ZipArchive& archive, size_t limit) {
     const std::string manifestName = "META-INF/manifest.xml";
     if (!archive.contains(manifestName)) return false;
-    ZipPart manifest = archive.read(manifestName, limit);
-    return manifest.ok() && manifest.data.find("encryption-data") != std::string::npos;
+    Outcome<std::string> manifest = archive.read(manifestName, limit);
+    return manifest.ok() && manifest.value.find("encryption-data") != std::string::npos;
 }
 
 }  // namespace
 
 ReadResult readOdt(std::string_view bytes, size_t maxPartBytes) {
-    ReadFailure failure = ReadFailure::None;
-    std::string detail;
-    std::optional<ZipArchive> archive = ZipArchive::open(bytes, &failure, &detail);
-    if (!archive) return ReadResult::fail(failure, detail);
+    ZipArchive::Opened opened = ZipArchive::open(bytes);
+    if (!opened.ok()) return ReadResult::fail(std::move(opened));
+    const ZipArchive& archive = *opened.value;
 
-    ReadResult mediaType = checkMediaType(*archive);
+    ReadResult mediaType = checkMediaType(archive);
     if (mediaType.failure != ReadFailure::None) return mediaType;
-    const bool declared = archive->contains("mimetype");
-    if (!archive->contains("content.xml")) {
+    const bool declared = archive.contains("mimetype");
+    if (!archive.contains("content.xml")) {
         return ReadResult::fail(declared ? ReadFailure::Malformed : ReadFailure::NotThisFormat,
                                 "no content.xml");
     }
-    if (contentEncrypted(*archive, maxPartBytes)) {
+    if (contentEncrypted(archive, maxPartBytes)) {
         return ReadResult::fail(ReadFailure::Encrypted, "content.xml is encrypted");
     }
 
-    ZipPart content = archive->read("content.xml", maxPartBytes);
-    if (!content.ok()) return ReadResult::fail(content.failure, content.detail);
+    Outcome<std::string> content = archive.read("content.xml", maxPartBytes);
+    if (!content.ok()) return ReadResult::fail(std::move(content));
     pugi::xml_document doc;
-    XmlStatus parsed = parseXml(content.data, doc, {.keepAllWhitespace = true});
-    if (!parsed.ok()) return ReadResult::fail(parsed.failure, parsed.detail);
+    ReadStatus parsed = parseXml(content.value, doc, {.keepAllWhitespace = true});
+    if (!parsed.ok()) return ReadResult::fail(std::move(parsed));
 
     StoryBuilder story;
-    XmlStatus walked = readOdtBody(doc.document_element(), story);
+    ReadStatus walked = readOdtBody(doc.document_element(), story);
     if (!walked.ok()) {
         // Without a media type the content is all there is to say what the package is.
         ReadFailure why = declared ? walked.failure : ReadFailure::NotThisFormat;

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "word/formats/DocumentFile.h"
+#include "word/formats/FileBytes.h"
 
 extern char** environ;
 
@@ -157,7 +157,9 @@ std::string producedDocx(const std::string& folder) {
     return {};
 }
 
-ConvertedDocument failed(std::string why) { return {false, {}, std::move(why)}; }
+Outcome<std::string> failed(std::string why) {
+    return Outcome<std::string>::fail(ReadFailure::Unreadable, std::move(why));
+}
 
 }  // namespace
 
@@ -182,7 +184,7 @@ std::optional<std::string> findOfficeProgram() {
     return std::nullopt;
 }
 
-ConvertedDocument convertToDocx(const std::string& path, const OfficeConverter& converter) {
+Outcome<std::string> convertToDocx(const std::string& path, const OfficeConverter& converter) {
     if (converter.program.empty()) return failed("no office suite");
     std::error_code error;
     // An absolute path starts with "/", so the suite cannot take a name like "-x" for an option.
@@ -215,9 +217,9 @@ ConvertedDocument convertToDocx(const std::string& path, const OfficeConverter& 
     }
     const std::string produced = producedDocx(outDir);
     if (produced.empty()) return failed("the office suite produced no .docx");
-    FileBytes file = readFileBytes(produced);
-    if (file.failure != ReadFailure::None) return failed("cannot read the converted file");
-    return {true, std::move(file.bytes), {}};
+    Outcome<std::string> file = readFileBytes(produced);
+    if (!file.ok()) return failed("cannot read the converted file");
+    return file;
 }
 
 }  // namespace word

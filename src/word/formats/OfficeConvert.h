@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+#include "word/formats/ReadResult.h"
+
 namespace word {
 
 struct OfficeConverter {
@@ -17,17 +19,12 @@ struct OfficeConverter {
     std::chrono::milliseconds timeLimit{60'000};
 };
 
-struct ConvertedDocument {
-    bool ok = false;
-    std::string bytes;   // the .docx when ok
-    std::string detail;  // why not, when not ok (English)
-};
-
 // The suite's command found on PATH ("soffice"), or nothing when it is not installed.
 std::optional<std::string> findOfficeProgram();
 
 // Converts the file at `path` (which may be relative and may start with "-") to .docx and
-// returns the bytes of the result, at most kMaxDocumentFileBytes.
-ConvertedDocument convertToDocx(const std::string& path, const OfficeConverter& converter);
+// returns the bytes of the result, at most kMaxDocumentFileBytes; Unreadable, with the reason,
+// when the suite cannot start, times out, or produces nothing.
+Outcome<std::string> convertToDocx(const std::string& path, const OfficeConverter& converter);
 
 }  // namespace word

@@ -2,6 +2,8 @@
 // One reader per format, each turning a whole file's bytes into a Story. Readers never throw;
 // every size, count and offset is checked against the bytes before it is used.
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -14,6 +16,19 @@ ReadResult readOdt(std::string_view bytes);   // OpenDocument text
 ReadResult readDoc(std::string_view bytes);   // Word 97-2003 and Word 6/95 binary
 ReadResult readRtf(std::string_view bytes);
 ReadResult readTxt(std::string_view bytes);   // UTF-8 (with or without BOM) or CP1251
+
+// The zip-packaged readers with an explicit cap on the inflated size of any one part (the
+// forms above use kMaxPartBytes). Same results otherwise.
+ReadResult readDocx(std::string_view bytes, size_t maxPartBytes);
+ReadResult readOdt(std::string_view bytes, size_t maxPartBytes);
+
+// The Word binary reader after the compound file: the main story from the WordDocument stream
+// and the table stream ("0Table"/"1Table" as the FIB names it; ignored by Word 6/95 documents,
+// which keep everything in WordDocument). Same failures as readDoc for the streams' content.
+// `tableStream` is called only after the FIB is parsed, with the name of the stream it wants;
+// it fills `out` or answers why it cannot.
+using TableStreamSource = std::function<ReadStatus(const char* name, std::string& out)>;
+ReadResult readDocStreams(std::string_view wordDocument, const TableStreamSource& tableStream);
 
 // Reads the file at `path` and picks the reader by the content, not by the extension. When no
 // reader accepts the file and an office suite is installed, converts it to .docx first.

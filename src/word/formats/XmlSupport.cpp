@@ -40,7 +40,7 @@ bool hasDoctype(const pugi::xml_document& doc) {
 
 }  // namespace
 
-XmlStatus parseXml(std::string& text, pugi::xml_document& doc, const XmlOptions& options) {
+ReadStatus parseXml(std::string& text, pugi::xml_document& doc, const XmlOptions& options) {
     if (countMarkup(text) > kMaxXmlMarkup) {
         return {ReadFailure::TooLarge, "too much markup to parse"};
     }

@@ -28,14 +28,8 @@ struct XmlOptions {
     bool keepAllWhitespace = false;
 };
 
-struct XmlStatus {
-    ReadFailure failure = ReadFailure::None;
-    std::string detail;  // English
-    bool ok() const { return failure == ReadFailure::None; }
-};
-
 // Parses `text` in place: `doc` points into it, so `text` must outlive `doc` unchanged.
-XmlStatus parseXml(std::string& text, pugi::xml_document& doc, const XmlOptions& options);
+ReadStatus parseXml(std::string& text, pugi::xml_document& doc, const XmlOptions& options);
 
 // The value of `element`'s attribute whose local name is `local`, whatever its prefix; "" when
 // there is none.

@@ -40,13 +40,8 @@ void ZipArchive::Closer::operator()(zip* archive) const { zip_discard(archive); 
 
 ZipArchive::~ZipArchive() = default;
 
-std::optional<ZipArchive> ZipArchive::open(std::string_view bytes, ReadFailure* failure,
-                                           std::string* detail) {
-    auto fail = [&](ReadFailure f, std::string why) -> std::optional<ZipArchive> {
-        *failure = f;
-        *detail = std::move(why);
-        return std::nullopt;
-    };
+ZipArchive::Opened ZipArchive::open(std::string_view bytes) {
+    auto fail = [](ReadFailure f, std::string why) { return Opened::fail(f, std::move(why)); };
     if (!bytes.starts_with(kLocalHeader) && !bytes.starts_with(kEndOfDirectory)) {
         return fail(ReadFailure::NotThisFormat, "not a zip archive");
     }
@@ -61,8 +56,9 @@ std::optional<ZipArchive> ZipArchive::open(std::string_view bytes, ReadFailure* 
         return fail(ReadFailure::Malformed, "damaged zip: " + why);
     }
     source.release();  // the archive owns it now
-    *failure = ReadFailure::None;
-    return ZipArchive(std::unique_ptr<zip, Closer>(archive));
+    Opened opened;
+    opened.value.emplace(ZipArchive(std::unique_ptr<zip, Closer>(archive)));
+    return opened;
 }
 
 std::optional<unsigned long long> ZipArchive::locate(std::string_view name, bool ignoreCase) const {
@@ -85,9 +81,9 @@ std::optional<std::string> ZipArchive::storedName(std::string_view name) const {
     return std::string(stored);
 }
 
-ZipPart ZipArchive::read(std::string_view name, size_t limit) const {
+Outcome<std::string> ZipArchive::read(std::string_view name, size_t limit) const {
     auto fail = [&](ReadFailure f, std::string why) {
-        return ZipPart{f, {}, std::string(name) + ": " + std::move(why)};
+        return Outcome<std::string>::fail(f, std::string(name) + ": " + std::move(why));
     };
     auto index = locate(name, false);
     if (!index) return fail(ReadFailure::NotThisFormat, "no such part");
@@ -108,15 +104,15 @@ ZipPart ZipArchive::read(std::string_view name, size_t limit) const {
     if (!file) {
         return fail(ReadFailure::Malformed, zip_strerror(m_archive.get()));
     }
-    ZipPart part;
+    Outcome<std::string> part;
     try {
-        part.data.resize(static_cast<size_t>(stat.size));
+        part.value.resize(static_cast<size_t>(stat.size));
     } catch (const std::bad_alloc&) {
         return fail(ReadFailure::TooLarge, "no memory for " + std::to_string(stat.size) + " bytes");
     }
     size_t filled = 0;
-    while (filled < part.data.size()) {
-        zip_int64_t n = zip_fread(file.get(), part.data.data() + filled, part.data.size() - filled);
+    while (filled < part.value.size()) {
+        zip_int64_t n = zip_fread(file.get(), part.value.data() + filled, part.value.size() - filled);
         if (n < 0) return fail(ReadFailure::Malformed, zip_file_strerror(file.get()));
         if (n == 0) return fail(ReadFailure::Malformed, "data shorter than declared");
         filled += static_cast<size_t>(n);

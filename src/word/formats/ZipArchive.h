@@ -18,19 +18,11 @@ struct zip;
 
 namespace word {
 
-// One part's bytes, or the reason they could not be read.
-struct ZipPart {
-    ReadFailure failure = ReadFailure::None;
-    std::string data;
-    std::string detail;  // English, for logs and tests
-    bool ok() const { return failure == ReadFailure::None; }
-};
-
 class ZipArchive {
   public:
-    // Opens the archive; on failure `failure` and `detail` say why and the result is empty.
-    static std::optional<ZipArchive> open(std::string_view bytes, ReadFailure* failure,
-                                          std::string* detail);
+    using Opened = Outcome<std::optional<ZipArchive>>;
+    // Opens the archive; on failure the status says why and the value is empty.
+    static Opened open(std::string_view bytes);
 
     ZipArchive(ZipArchive&&) noexcept = default;
     ZipArchive& operator=(ZipArchive&&) noexcept = default;
@@ -44,7 +36,7 @@ class ZipArchive {
     // Inflates the entry `name`. NotThisFormat when there is no such entry, TooLarge when its
     // declared size exceeds `limit` (checked before anything is allocated), Encrypted for an
     // encrypted entry, Malformed for damaged data or data longer than declared.
-    ZipPart read(std::string_view name, size_t limit = kMaxPartBytes) const;
+    Outcome<std::string> read(std::string_view name, size_t limit = kMaxPartBytes) const;
 
   private:
     struct Closer {
