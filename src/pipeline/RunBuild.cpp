@@ -12,7 +12,6 @@
 #include "pipeline/ResultWriter.h"
 #include "pipeline/RunSummary.h"
 #include "pipeline/TextRules.h"
-#include "word/EngineDocument.h"
 
 namespace pipeline {
 namespace {
@@ -57,7 +56,7 @@ bool needsTally(const RunOptions& options) {
 std::vector<std::u16string> sourceNames(const std::vector<std::string>& sources) {
     std::vector<std::u16string> names;
     names.reserve(sources.size());
-    for (const std::string& path : sources) names.push_back(word::fileNameOf(path));
+    for (const std::string& path : sources) names.push_back(toUtf16(fileNameOf(path)));
     return names;
 }
 
