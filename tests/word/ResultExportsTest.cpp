@@ -39,17 +39,17 @@ std::unique_ptr<ResultDocument> resultDocument(bool withCounts) {
 // The cells of one sheet, row by row, whether its strings are inline or shared.
 Rows sheetRows(const ZipArchive& zip, const std::string& sheet) {
     std::vector<std::string> shared;
-    const ZipPart sharedPart = zip.read("xl/sharedStrings.xml");
+    const Outcome<std::string> sharedPart = zip.read("xl/sharedStrings.xml");
     pugi::xml_document strings;
-    if (sharedPart.ok() && strings.load_buffer(sharedPart.data.data(), sharedPart.data.size())) {
+    if (sharedPart.ok() && strings.load_buffer(sharedPart.value.data(), sharedPart.value.size())) {
         for (pugi::xml_node si : strings.child("sst").children("si")) {
             shared.push_back(si.child("t").text().get());
         }
     }
-    const ZipPart part = zip.read(sheet);
+    const Outcome<std::string> part = zip.read(sheet);
     pugi::xml_document xml;
     Rows rows;
-    if (!part.ok() || !xml.load_buffer(part.data.data(), part.data.size())) return rows;
+    if (!part.ok() || !xml.load_buffer(part.value.data(), part.value.size())) return rows;
     for (pugi::xml_node row : xml.child("worksheet").child("sheetData").children("row")) {
         std::vector<std::string> cells;
         for (pugi::xml_node cell : row.children("c")) {
@@ -68,10 +68,10 @@ Rows sheetRows(const ZipArchive& zip, const std::string& sheet) {
 }
 
 std::vector<std::string> sheetNames(const ZipArchive& zip) {
-    const ZipPart part = zip.read("xl/workbook.xml");
+    const Outcome<std::string> part = zip.read("xl/workbook.xml");
     pugi::xml_document xml;
     std::vector<std::string> names;
-    if (!part.ok() || !xml.load_buffer(part.data.data(), part.data.size())) return names;
+    if (!part.ok() || !xml.load_buffer(part.value.data(), part.value.size())) return names;
     for (pugi::xml_node sheet : xml.child("workbook").child("sheets").children("sheet")) {
         names.push_back(sheet.attribute("name").value());
     }
@@ -126,14 +126,13 @@ TEST_P(ResultWorkbook, SummaryAndItemsOnTheirSheets) {
     ASSERT_TRUE(saved.ok) << saved.error;
     const std::optional<std::string> bytes = testing_support::readWholeFile(path);
     ASSERT_TRUE(bytes);
-    ReadFailure failure = ReadFailure::None;
-    std::string detail;
-    const std::optional<ZipArchive> zip = ZipArchive::open(*bytes, &failure, &detail);
-    ASSERT_TRUE(zip) << detail;
-    EXPECT_EQ(sheetNames(*zip), (std::vector<std::string>{"Сводка", "Словарь"}));
-    EXPECT_EQ(sheetRows(*zip, "xl/worksheets/sheet1.xml"),
+    ZipArchive::Opened opened = ZipArchive::open(*bytes);
+    ASSERT_TRUE(opened.ok() && opened.value) << opened.detail;
+    const ZipArchive& zip = *opened.value;
+    EXPECT_EQ(sheetNames(zip), (std::vector<std::string>{"Сводка", "Словарь"}));
+    EXPECT_EQ(sheetRows(zip, "xl/worksheets/sheet1.xml"),
               (Rows{{"Источники:"}, {"Всего слов: 3 (0 c)"}}));
-    EXPECT_EQ(sheetRows(*zip, "xl/worksheets/sheet2.xml"), GetParam().items);
+    EXPECT_EQ(sheetRows(zip, "xl/worksheets/sheet2.xml"), GetParam().items);
     // Nothing of the workbook's making is left behind beside it.
     EXPECT_EQ(folder.entries(), std::vector<std::string>{"r.xlsx"});
 }
