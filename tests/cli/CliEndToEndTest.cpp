@@ -319,6 +319,28 @@ TEST_F(CliExtras, CountedResultOpensInOffice) {
     EXPECT_NE(text.find("кот\n4\n3\n1\n", table), std::string::npos) << text;
 }
 
+TEST_F(CliEndToEnd, EmptyDocumentIsProcessedWithNothingInIt) {
+    const std::string empty = folder.write("Новый документ.docx", "");
+    const CliRun result = run({"--skip-tables", kSmall, empty});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.err.find("\n" + empty + "  (0.00Mb, 0 знаков)\n"), std::string::npos)
+        << result.err;
+    EXPECT_EQ(result.out, lines({"1990-х", "2024", "абзац", "второй", "год", "годы", "дом", "кот",
+                                 "про", "спит", "это"}));
+}
+
+TEST_F(CliEndToEnd, BytesThatAreNoDocumentCannotBeOpened) {
+    // No reader knows them and the office suite would take them only as plain text.
+    const std::string noise =
+        folder.write("шум.doc", std::string("n\x16\x97\x00\xff\x03\x88\x01\xc2\x00\x10\xe4", 12));
+    const CliRun result = run({"--skip-tables", kSmall, noise});
+    EXPECT_NE(result.err.find("Ошибка при открытии \n" + noise + "\n"), std::string::npos)
+        << result.err;
+    EXPECT_EQ(result.err.find("\n" + noise + "  ("), std::string::npos) << result.err;
+    EXPECT_EQ(result.out, lines({"1990-х", "2024", "абзац", "второй", "год", "годы", "дом", "кот",
+                                 "про", "спит", "это"}));
+}
+
 TEST_F(CliEndToEnd, SampleDocumentsRun) {
     const std::string samples = WORDSIEVE_SOURCE_DIR "/samples";
     const CliRun result = run({"-q", "-e", samples + "/exceptions.txt", "-y",

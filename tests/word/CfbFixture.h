@@ -230,6 +230,12 @@ struct Word97Doc {
     uint32_t ccpText = 0;              // 0: all the text
     ParagraphSprms paragraphs;
     std::vector<std::string> propertyBlocks;  // the piece table's grpprls
+    // The font table, by name: Symbol and the picture fonts in the symbol set, others in ANSI.
+    std::vector<std::u16string> fonts;
+    // (character position, Word 97 character property list), in order; all in one piece.
+    std::vector<std::pair<uint32_t, std::string>> characterRuns;
+    // The field table: (character position, mark 19, 20 or 21), in order.
+    std::vector<std::pair<uint32_t, uint8_t>> fieldTable;
     uint16_t flags = 0x0004 | 0x0200;         // complex, 1Table
     std::string tableName = "1Table";
     std::vector<CfbStream> extraStreams;
@@ -313,6 +319,35 @@ inline size_t piecePositionOffset(const std::string& wordDocument, size_t index)
     return getU32(wordDocument, 0x9A + 33 * 8) + 5 + 4 * index;
 }
 
+// A character property page: runs, each from its first byte to the next run's (the last to
+// `end`), with the property list of that run; `bin` gets its bin table (page numbers of 2 bytes
+// in Word 6/95, 4 in Word 97).
+inline std::string chpxPage(const std::vector<std::pair<uint32_t, std::string>>& runs,
+                            uint32_t end, uint32_t page, bool word6, std::string& bin) {
+    std::string fkp(kPage, '\0');
+    const size_t n = runs.size();
+    size_t next = kPage - 1;
+    for (size_t i = 0; i < n; ++i) {
+        putU32(fkp, 4 * i, runs[i].first);
+        std::string stored(1, static_cast<char>(runs[i].second.size()));
+        stored += runs[i].second;
+        next = (next - stored.size()) & ~size_t{1};
+        fkp.replace(next, stored.size(), stored);
+        fkp[4 * (n + 1) + i] = static_cast<char>(next / 2);
+    }
+    putU32(fkp, 4 * n, end);
+    fkp[kPage - 1] = static_cast<char>(n);
+    bin.clear();
+    appendU32(bin, runs.empty() ? end : runs.front().first);
+    appendU32(bin, end);
+    if (word6) {
+        appendU16(bin, page);
+    } else {
+        appendU32(bin, page);
+    }
+    return fkp;
+}
+
 inline CfbLayout Word97Doc::build() const {
     constexpr uint32_t kFibSize = 1024;
     constexpr uint32_t kPairs = 0x9A;
@@ -357,6 +392,56 @@ inline CfbLayout Word97Doc::build() const {
     std::string table = bin;
     putU32(doc, kPairs + 13 * 8, 0);
     putU32(doc, kPairs + 13 * 8 + 4, static_cast<uint32_t>(bin.size()));
+    if (!characterRuns.empty()) {
+        // Character positions to byte offsets, in the piece that holds them.
+        auto fcOf = [&](uint32_t cp) {
+            uint32_t start = 0;
+            for (size_t i = 0; i < pieces.size(); ++i) {
+                const auto size = static_cast<uint32_t>(pieces[i].text.size());
+                if (cp <= start + size) return offsets[i] + (cp - start) * (pieces[i].eightBit ? 1 : 2);
+                start += size;
+            }
+            return offsets.back();
+        };
+        std::vector<std::pair<uint32_t, std::string>> runs;
+        for (const auto& [cp, grpprl] : characterRuns) runs.emplace_back(fcOf(cp), grpprl);
+        const uint32_t end = fcOf(total);
+        doc.resize((doc.size() + kPage - 1) / kPage * kPage, '\0');
+        std::string chpxBin;
+        doc += chpxPage(runs, end, static_cast<uint32_t>(doc.size() / kPage), false, chpxBin);
+        putU32(doc, kPairs + 12 * 8, static_cast<uint32_t>(table.size()));
+        putU32(doc, kPairs + 12 * 8 + 4, static_cast<uint32_t>(chpxBin.size()));
+        table += chpxBin;
+    }
+    if (!fieldTable.empty()) {
+        std::string plcFld;
+        for (const auto& entry : fieldTable) appendU32(plcFld, entry.first);
+        appendU32(plcFld, fieldTable.back().first + 1);
+        for (const auto& entry : fieldTable) {
+            plcFld.push_back(static_cast<char>(entry.second));
+            plcFld.push_back('\0');
+        }
+        putU32(doc, kPairs + 16 * 8, static_cast<uint32_t>(table.size()));
+        putU32(doc, kPairs + 16 * 8 + 4, static_cast<uint32_t>(plcFld.size()));
+        table += plcFld;
+    }
+    if (!fonts.empty()) {
+        std::string ffns;
+        appendU16(ffns, static_cast<uint32_t>(fonts.size()));
+        appendU16(ffns, 0);
+        for (const std::u16string& name : fonts) {
+            std::string ffn(39, '\0');
+            const bool symbolSet = name == u"Symbol" || name.starts_with(u"Wingdings");
+            ffn[3] = symbolSet ? '\2' : '\0';
+            for (char16_t c : name) appendU16(ffn, c);
+            appendU16(ffn, 0);
+            ffns.push_back(static_cast<char>(ffn.size()));
+            ffns += ffn;
+        }
+        putU32(doc, kPairs + 15 * 8, static_cast<uint32_t>(table.size()));
+        putU32(doc, kPairs + 15 * 8 + 4, static_cast<uint32_t>(ffns.size()));
+        table += ffns;
+    }
     std::string clx;
     for (const std::string& block : propertyBlocks) {
         clx.push_back('\1');
@@ -388,29 +473,6 @@ inline CfbLayout Word97Doc::build() const {
     return writeCompoundFile(streams, sectorShift);
 }
 
-// Character property pages of Word 6/95: one page of runs, each from its first byte to the
-// next run's (the last to `end`), with the property list of that run.
-inline std::string word6ChpxPage(const std::vector<std::pair<uint32_t, std::string>>& runs,
-                                 uint32_t end, uint32_t page, std::string& bin) {
-    std::string fkp(kPage, '\0');
-    const size_t n = runs.size();
-    size_t next = kPage - 1;
-    for (size_t i = 0; i < n; ++i) {
-        putU32(fkp, 4 * i, runs[i].first);
-        std::string stored(1, static_cast<char>(runs[i].second.size()));
-        stored += runs[i].second;
-        next = (next - stored.size()) & ~size_t{1};
-        fkp.replace(next, stored.size(), stored);
-        fkp[4 * (n + 1) + i] = static_cast<char>(next / 2);
-    }
-    putU32(fkp, 4 * n, end);
-    fkp[kPage - 1] = static_cast<char>(n);
-    bin.clear();
-    appendU32(bin, runs.empty() ? end : runs.front().first);
-    appendU32(bin, end);
-    appendU16(bin, page);
-    return fkp;
-}
 
 // A Word 6/95 document saved in full: 8-bit text from fcMin, no table stream.
 struct Word6Doc {
@@ -420,6 +482,8 @@ struct Word6Doc {
     std::vector<uint8_t> moreFonts;  // character sets of fonts 2, 3, ...
     // (first byte of the text, its Word 6 character property list), in text order
     std::vector<std::pair<uint32_t, std::string>> characterRuns;
+    // The field table: (character position, mark 19, 20 or 21), in order.
+    std::vector<std::pair<uint32_t, uint8_t>> fieldTable;
     uint16_t flags = 0;
     uint16_t characterSet = 0;  // 256: written on a Macintosh
 
@@ -470,7 +534,7 @@ struct Word6Doc {
             for (const auto& [start, grpprl] : characterRuns) runs.emplace_back(kFcMin + start, grpprl);
             doc.resize((doc.size() + kPage - 1) / kPage * kPage, '\0');
             const uint32_t end = kFcMin + static_cast<uint32_t>(text.size());
-            doc += word6ChpxPage(runs, end, static_cast<uint32_t>(doc.size() / kPage), bin);
+            doc += chpxPage(runs, end, static_cast<uint32_t>(doc.size() / kPage), true, bin);
             putU32(doc, kPairs + 12 * 8, static_cast<uint32_t>(doc.size()));
             putU32(doc, kPairs + 12 * 8 + 4, static_cast<uint32_t>(bin.size()));
             doc += bin;

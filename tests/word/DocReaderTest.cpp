@@ -124,6 +124,22 @@ std::vector<ReadCase> readCases() {
          },
          u"Page 7, R, []\r",
          {}},
+        {"FieldTableSaysWhichCharactersAreMarks",
+         [] {
+             // The begin mark's character is lost (a space in its place), an unlisted 21 stands in
+             // the text: the field table still tells where the field is.
+             Word97Doc d{{text16(u"See  HYPERLINK \\l \"top\"\x14here\x15 now\x15.\r")}};
+             d.fieldTable = {{4, 0x13}, {23, 0x14}, {28, 0x15}};
+             return d.build();
+         },
+         u"See here now.\r",
+         {}},
+        {"FieldCodeLeftOpenEndsWithItsParagraph",
+         [] {
+             return Word97Doc{{text16(u"a\x13 PAGE \x13 REF b\rnext\x13 X \x14y\rz\r")}}.build();
+         },
+         u"a\rnexty\rz\r",
+         {}},
         {"MainStoryEndsAtCcpText",
          [] {
              Word97Doc d{{text8(u"Main text\r"), text8(u"Footnote text\r")}};
@@ -246,6 +262,41 @@ std::vector<ReadCase> readCases() {
              return d.build();
          },
          u"Word one\rtwo\r",
+         {}},
+        {"InsertedSymbolsShowTheirSigns",
+         [] {
+             // Insert -> Symbol leaves "(" in the text and the symbol in the run's properties.
+             Word97Doc d{{text16(u"15 (g/mL a(b\r")}};
+             d.fonts = {u"Times New Roman", u"Symbol", u"Wingdings"};
+             d.characterRuns = {{0, ""},
+                                {3, sprm(0x6A09, std::string("\x01\x00\x6D\xF0", 4))},
+                                {4, ""},
+                                {10, sprm(0x6A09, std::string("\x02\x00\xE0\xF0", 4))},
+                                {11, ""}};
+             return d.build();
+         },
+         u"15 μg/mL ab\r",
+         {}},
+        {"TextInSymbolFonts",
+         [] {
+             Word97Doc d{{text16(u"\uF061\uF062 x \uF0E0y\r")}};
+             d.fonts = {u"Times New Roman", u"Symbol", u"Wingdings"};
+             d.characterRuns = {{0, sprm(0x4A4F, std::string("\x01\x00", 2))},
+                                {2, ""},
+                                {5, sprm(0x4A4F, std::string("\x02\x00", 2))},
+                                {6, ""}};
+             return d.build();
+         },
+         u"αβ x y\r",
+         {}},
+        {"Word6SymbolFont",
+         [] {
+             Word6Doc d;
+             d.text = "a\xb1" "b\r";  // "±" in the Symbol font, which is font 0
+             d.characterRuns = {{0, ""}, {1, std::string("\x5d\x00\x00", 3)}, {2, ""}};
+             return d.build();
+         },
+         u"a±b\r",
          {}},
         {"Word6Table",
          [] {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ReaderTestSupport.h"
+#include "word/CfbFixture.h"
 #include "word/formats/DocumentFile.h"
 #include "word/formats/Readers.h"
 
@@ -70,6 +71,8 @@ std::string makeZip(const std::vector<std::pair<std::string, std::string>>& entr
 }
 
 const std::string kOdtMime = "application/vnd.oasis.opendocument.text";
+// The start of a WordPerfect document: a format none of our readers knows but the suite does.
+const std::string kWordPerfect = std::string("\xFFWPC\x10\x00\x00\x00\x01\x0A", 10);
 const std::string kRtfPrivet = R"({\rtf1\ansi\ansicpg1251 \'cf\'f0\'e8\'e2\'e5\'f2\par})";
 
 struct KindCase {
@@ -185,6 +188,19 @@ TEST_F(DocumentFileOnDisk, ReadsByContentWhateverTheName) {
     }
 }
 
+TEST_F(DocumentFileOnDisk, EmptyFileIsAnEmptyDocument) {
+    // What the desktop's "new document" menu makes: 0 bytes under a document's name. The
+    // converter must not be asked about it.
+    const std::string log = (m_dir / "converter-ran").string();
+    const std::string fake = script("watch-office", "touch '" + log + "'");
+    for (const char* name : {"new.docx", "new.doc", "new.rtf", "new.odt", "new.txt"}) {
+        const ReadResult result = readDocumentFile(write(name, ""), OfficeConverter{fake});
+        ASSERT_TRUE(result.story) << name << ": " << result.detail;
+        EXPECT_EQ(utf8(result.story->text), "\r") << name;
+    }
+    EXPECT_FALSE(fs::exists(log));
+}
+
 TEST_F(DocumentFileOnDisk, PackagesGoToTheirReadersWhateverTheName) {
     const std::string docx =
         makeZip({{"[Content_Types].xml", "<Types/>"}, {"word/document.xml", "<w:document/>"}});
@@ -219,7 +235,6 @@ TEST_F(DocumentFileOnDisk, FileFailures) {
     } cases[] = {
         {"missing file", (m_dir / "missing.doc").string(), ReadFailure::NotFound},
         {"folder", m_dir.string(), ReadFailure::NotFound},
-        {"empty file", write("empty.doc", ""), ReadFailure::Malformed},
         {"over the size limit", sparse, ReadFailure::TooLarge},
         {"pipe", fifo, ReadFailure::NotFound},
     };
@@ -243,7 +258,7 @@ TEST_F(DocumentFileOnDisk, ConverterGetsPrivateFoldersAndAnAbsolutePath) {
     const std::string fake =
         script("fake-office", "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + log +
                                   "'\nstat -c %a \"$(dirname \"$7\")\" \"$7\" >> '" + log + "'");
-    write("-odd name.doc", std::string("\x00\x01\x02\x03", 4));
+    write("-odd name.doc", kWordPerfect);
     const fs::path before = fs::current_path();
     fs::current_path(m_dir);
     const ReadResult result =
@@ -282,7 +297,7 @@ TEST_F(DocumentFileOnDisk, ConverterPastItsTimeLimitIsKilledWithItsChildren) {
     const std::string fake =
         script("slow-office", "printf '%s\\n' \"$7\" > '" + log + "'\nsleep 120 &\necho $! >> '" +
                                   log + "'\nwait");
-    const std::string input = write("odd.doc", std::string("\x00\x01", 2));
+    const std::string input = write("odd.doc", kWordPerfect);
     const ReadResult result =
         readDocumentFile(input, OfficeConverter{fake, std::chrono::milliseconds(500)});
 
@@ -330,8 +345,47 @@ TEST_F(DocumentFileOnDisk, ConverterOnlyForFilesNoReaderTakes) {
     EXPECT_FALSE(fs::exists(log));
 }
 
+struct SuiteCase {
+    const char* name;
+    std::string bytes;
+    bool converted;  // the suite is asked to convert the file
+};
+
+void PrintTo(const SuiteCase& c, std::ostream* os) { *os << c.name; }
+
+std::string compoundFileWith(const char* stream) {
+    return testing_support::writeCompoundFile({{stream, std::string(600, 'x')}}).bytes;
+}
+
+class SuiteFallback : public TempFolder, public ::testing::WithParamInterface<SuiteCase> {};
+
+// Only a word-processing format the suite knows goes to it: anything else it would import as
+// plain text (junk words) or as a spreadsheet or a picture (nothing), so it stays unreadable.
+TEST_P(SuiteFallback, ConvertsOnlyWordProcessingFormatsItKnows) {
+    const std::string log = (m_dir / "called.log").string();
+    const std::string fake = script("watch-office", "touch '" + log + "'");
+    const ReadResult result =
+        readDocumentFile(write("source.doc", GetParam().bytes), OfficeConverter{fake});
+    EXPECT_FALSE(result.story);
+    EXPECT_EQ(result.failure, ReadFailure::NotThisFormat) << result.detail;
+    EXPECT_EQ(fs::exists(log), GetParam().converted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SuiteFallback,
+    ::testing::Values(
+        SuiteCase{"RandomBytes", std::string("n\x16\x97\x00\xff\x03\x88\x01\xc2\x00\x10", 11),
+                  false},
+        SuiteCase{"Picture", std::string("\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR", 16), false},
+        SuiteCase{"Workbook", compoundFileWith("Workbook"), false},
+        SuiteCase{"OtherZip", makeZip({{"xl/workbook.xml", "<workbook/>"}}), false},
+        SuiteCase{"WordPerfect", kWordPerfect, true},
+        SuiteCase{"Word2", std::string("\xDB\xA5\x2D\x00\x00\x00\x09\x04", 8), true},
+        SuiteCase{"Works", compoundFileWith("MatOST"), true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(DocumentFileOnDisk, WithoutAWorkingSuiteTheReadersAnswerStays) {
-    const std::string input = write("odd.doc", std::string("\x00\x01", 2));
+    const std::string input = write("odd.doc", kWordPerfect);
     const ReadResult none = readDocumentFile(input, std::nullopt);
     EXPECT_EQ(none.failure, ReadFailure::NotThisFormat);
     const ReadResult missing =

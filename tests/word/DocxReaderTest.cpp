@@ -66,7 +66,15 @@ const TextCase kTextCases[] = {
           "w:char=\"000D\"/></w:r>"),
      u"a\x1E"
      u"b\x1F"
-     u"c\u00A0d\uF04A\r"},
+     u"c\u00A0d\r"},
+    {"SymbolFontsShowTheirSignsAndNoPictures",
+     para("<w:r><w:t>15 </w:t><w:sym w:font=\"Symbol\" w:char=\"F06D\"/><w:t>g</w:t>"
+          "<w:sym w:font=\"Wingdings\" w:char=\"F0E0\"/></w:r>"
+          "<w:r><w:rPr><w:rFonts w:ascii=\"Symbol\" w:hAnsi=\"Symbol\"/></w:rPr>"
+          "<w:t>\xEF\x82\xB9 a</w:t></w:r>"
+          "<w:r><w:rPr><w:rFonts w:ascii=\"Wingdings\"/></w:rPr><w:t>\xEF\x83\xA0J</w:t></w:r>"
+          "<w:r><w:t>!</w:t></w:r>"),
+     u"15 μg≠ α!\r"},
     {"ControlCharactersInsideText", para("<w:r><w:t>a&#13;b&#10;c&#1;d\te</w:t></w:r>"),
      u"a b cd\te\r"},
     {"PropertiesAndTabStopsGiveNothing",

@@ -61,13 +61,13 @@ TEST(ResultInOffice, SummaryFirstThenSortedItems) {
                                     "/тексты/a.doc  (0,01Mb, 5 знаков)",
                                     "Всего слов: 8 (0 c)",
                                     "10",
+                                    "apple",
+                                    "x<y> & z",
                                     "а\tб",
                                     "дом",
                                     "Дом",
                                     "ёж",
                                     "ель",
-                                    "apple",
-                                    "x<y> & z",
                                 }));
 }
 

@@ -12,10 +12,22 @@ namespace {
 constexpr uint16_t kFont = 0x4A4F;       // sprmCRgFtc0: the font of Latin text
 constexpr uint16_t kLanguage = 0x486D;   // sprmCRgLid0_80
 constexpr uint16_t kLanguage2 = 0x4873;  // sprmCRgLid0
+constexpr uint16_t kSymbol = 0x6A09;     // sprmCSymbol: font, then the character's code
 constexpr uint8_t kWord6Font = 93;
+constexpr uint8_t kWord6Symbol = 74;     // a length byte, the font, a 1-byte code
 constexpr uint8_t kWord6Language = 97;
 
+void applySymbol(std::string_view operand, bool word6, CharacterRunProps& props) {
+    auto font = readU16(operand, word6 ? 1 : 0);
+    const std::optional<uint16_t> code =
+        word6 ? std::optional<uint16_t>(readU8(operand, 3)) : readU16(operand, 2);
+    if (!font || !code) return;
+    props.symbolFont = *font;
+    props.symbolCode = static_cast<char16_t>(*code);
+}
+
 void apply(uint16_t sprm, std::string_view operand, bool word6, CharacterRunProps& props) {
+    if (word6 ? sprm == kWord6Symbol : sprm == kSymbol) return applySymbol(operand, word6, props);
     auto value = readU16(operand, 0);
     if (!value) return;
     if (word6 ? sprm == kWord6Font : sprm == kFont) props.font = *value;

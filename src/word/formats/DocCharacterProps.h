@@ -1,6 +1,6 @@
 #pragma once
 // The character properties of a Word binary document that decide how its text reads: each
-// run's font and language, from the character property pages (PlcBteChpx -> FKP pages ->
+// run's font and language, and the symbol a run stands for, from the character property pages (PlcBteChpx -> FKP pages ->
 // grpprl) keyed by the byte offset of the text in WordDocument. Damaged pages and unknown
 // property codes are skipped, never fatal: at worst a run takes the document's defaults.
 
@@ -14,6 +14,9 @@ namespace word {
 struct CharacterRunProps {
     std::optional<uint16_t> font;      // font number in the font table
     std::optional<uint16_t> language;  // Windows language identifier
+    // A character inserted from a symbol font: every character of the run stands for it.
+    std::optional<uint16_t> symbolFont;
+    char16_t symbolCode = 0;
 };
 
 class DocCharacterProps {

@@ -14,6 +14,7 @@ constexpr uint32_t kPairStsh = 1;
 constexpr uint32_t kPairPlcfBteChpx = 12;
 constexpr uint32_t kPairPlcfBtePapx = 13;
 constexpr uint32_t kPairSttbfFfn = 15;
+constexpr uint32_t kPairPlcfFldMom = 16;
 constexpr uint32_t kPairClx = 33;
 
 // The text's character set in Word 6/95 files: 256 when written on a Macintosh.
@@ -43,7 +44,7 @@ ReadStatus readPairs(std::string_view s, uint64_t pairsAt, uint32_t pairCount, D
     for (auto [index, target] :
          {std::pair{kPairStsh, &fib.stsh}, std::pair{kPairPlcfBteChpx, &fib.plcfBteChpx},
           std::pair{kPairPlcfBtePapx, &fib.plcfBtePapx}, std::pair{kPairSttbfFfn, &fib.sttbfFfn},
-          std::pair{kPairClx, &fib.clx}}) {
+          std::pair{kPairPlcfFldMom, &fib.plcfFldMom}, std::pair{kPairClx, &fib.clx}}) {
         ReadStatus status = readPair(s, pairsAt, pairCount, index, *target);
         if (!status.ok()) return status;
     }

@@ -35,6 +35,7 @@ struct DocFib {
     FcLcb plcfBteChpx;        // character property pages
     FcLcb plcfBtePapx;        // paragraph property pages
     FcLcb sttbfFfn;           // font table
+    FcLcb plcfFldMom;         // field marks of the main text
 };
 
 ReadStatus parseFib(std::string_view wordDocument, DocFib& fib);

@@ -4,6 +4,7 @@
 #include "word/formats/CompoundFile.h"
 #include "word/formats/DocCharacterProps.h"
 #include "word/formats/DocFib.h"
+#include "word/formats/DocFields.h"
 #include "word/formats/DocFonts.h"
 #include "word/formats/DocParagraphProps.h"
 #include "word/formats/DocPieceTable.h"
@@ -93,14 +94,15 @@ ReadResult readDocStreams(std::string_view wordDocument, const TableStreamSource
     paragraphProps.load(wordDocument, slice(structures, fib.plcfBtePapx), fib.word6);
 
     DocFonts fonts;
+    fonts.load(slice(structures, fib.sttbfFfn), fib.word6);
     DocCharacterProps characterProps;
-    if (fib.word6) {
-        fonts.load(slice(structures, fib.sttbfFfn), fib.word6);
-        characterProps.load(wordDocument, slice(structures, fib.plcfBteChpx), fib.word6);
-    }
+    characterProps.load(wordDocument, slice(structures, fib.plcfBteChpx), fib.word6);
     DocTextDecoder decoder(fib, fonts, characterProps,
                            readDefaultFonts(slice(structures, fib.stsh)));
-    return buildDocStory({wordDocument, pieces, paragraphProps, decoder, fib.ccpText, fib.word6});
+    DocFieldMarks fieldMarks;
+    fieldMarks.load(slice(structures, fib.plcfFldMom), fib.ccpText);
+    return buildDocStory(
+        {wordDocument, pieces, paragraphProps, decoder, fieldMarks, fib.ccpText, fib.word6});
 }
 
 }  // namespace word

@@ -72,6 +72,7 @@ class StoryWalker {
         }
         for (uint64_t k = 0; k < count; ++k) {
             const uint64_t at = piece.fileOffset + k * width;
+            m_cp = piece.cpStart + static_cast<uint32_t>(k);
             const uint16_t unit = piece.eightBit ? static_cast<uint8_t>(doc[at]) : u16At(doc, at);
             const char16_t ch =
                 m_source.decoder.decode(static_cast<uint32_t>(at), unit, piece.eightBit);
@@ -80,24 +81,16 @@ class StoryWalker {
         return {};
     }
 
+    // Field marks: where the file has a field table, it alone says which characters are
+    // marks, as it does for a word processor; otherwise the characters themselves.
+    static bool isFieldCharacter(char16_t ch) { return ch >= kFieldBegin && ch <= kFieldEnd; }
+
     void take(char16_t ch, uint32_t offset, const DocPiece& piece) {
+        const DocFieldMarks& marks = m_source.fieldMarks;
+        const char16_t mark = marks.loaded() ? marks.at(m_cp) : (isFieldCharacter(ch) ? ch : 0);
+        if (mark != 0 && ch != kParagraphMark && ch != kCellMark) return fieldMark(mark);
+        if (isFieldCharacter(ch)) return;
         switch (ch) {
-            case kFieldBegin:
-                m_fields.push_back(false);
-                ++m_hiddenFields;
-                return;
-            case kFieldSeparator:
-                if (!m_fields.empty() && !m_fields.back()) {
-                    m_fields.back() = true;
-                    --m_hiddenFields;
-                }
-                return;
-            case kFieldEnd:
-                if (!m_fields.empty()) {
-                    if (!m_fields.back()) --m_hiddenFields;
-                    m_fields.pop_back();
-                }
-                return;
             case kParagraphMark:
             case kCellMark:
                 // Marks are kept even inside field codes so the paragraph and table structure
@@ -112,7 +105,37 @@ class StoryWalker {
         m_paragraph.push_back(ch);
     }
 
+    void fieldMark(char16_t mark) {
+        switch (mark) {
+            case kFieldBegin:
+                m_fields.push_back(false);
+                ++m_hiddenFields;
+                return;
+            case kFieldSeparator:
+                if (!m_fields.empty() && !m_fields.back()) {
+                    m_fields.back() = true;
+                    --m_hiddenFields;
+                }
+                return;
+            default:
+                if (!m_fields.empty()) {
+                    if (!m_fields.back()) --m_hiddenFields;
+                    m_fields.pop_back();
+                }
+                return;
+        }
+    }
+
+    // A field's code never runs past its paragraph: a field still in its code at a paragraph
+    // mark lost its separator and end, and shows nothing, with every field inside it.
+    void closeFieldsInCode() {
+        auto inCode = std::find(m_fields.begin(), m_fields.end(), false);
+        m_fields.erase(inCode, m_fields.end());
+        m_hiddenFields = 0;
+    }
+
     void endParagraph(char16_t mark, uint32_t offset, const DocPiece& piece) {
+        closeFieldsInCode();
         ParagraphTableProps props = m_source.paragraphProps.lookup(offset);
         DocParagraphProps::applyPrm(piece.prm, m_source.pieces.propertyBlocks, m_source.word6,
                                     props);
@@ -142,6 +165,7 @@ class StoryWalker {
     std::vector<bool> m_fields;  // open fields, innermost last: true once past the separator
     size_t m_hiddenFields = 0;   // open fields still in their code
     uint64_t m_charactersRead = 0;
+    uint32_t m_cp = 0;  // character position of the character being taken
 };
 
 }  // namespace

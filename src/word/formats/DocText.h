@@ -1,6 +1,7 @@
 #pragma once
 // Walks the main story of a Word binary document piece by piece and maps it onto a Story:
-// paragraph, cell and row marks with table depth, field results without field codes, and the
+// paragraph, cell and row marks with table depth, field results without field codes (a code
+// left open at a paragraph mark ends there), and the
 // special characters the engine keeps. Text after the main story (notes, headers, comments,
 // text boxes) is never read.
 //
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "word/formats/DocFields.h"
 #include "word/formats/DocParagraphProps.h"
 #include "word/formats/DocPieceTable.h"
 #include "word/formats/DocTextDecoder.h"
@@ -22,6 +24,7 @@ struct DocTextSource {
     const DocPieceTable& pieces;
     const DocParagraphProps& paragraphProps;
     DocTextDecoder& decoder;
+    const DocFieldMarks& fieldMarks;  // not loaded: the characters 19-21 are the marks
     uint32_t ccpText = 0;
     bool word6 = false;
 };

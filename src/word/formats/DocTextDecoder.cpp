@@ -24,30 +24,41 @@ DocTextDecoder::DocTextDecoder(const DocFib& fib, const DocFonts& fonts,
       m_fileCodePage(fib.word6 ? word6FileCodePage(fonts.charsets()) : 1252) {}
 
 char16_t DocTextDecoder::decode(uint32_t offset, uint16_t unit, bool eightBit) {
+    const RunReading& run = readingAt(offset);
+    if (unit < 0x20) return unit;  // marks keep their meaning whatever the font
+    if (run.inserted) return *run.inserted;
+    if (run.symbolFont != SymbolFont::None) return symbolFontText(run.symbolFont, unit);
     if (!m_fib.word6) return eightBit ? cp1252Table()[unit & 0xFF] : unit;
     if (!eightBit && unit >= kFirstDoubleByteUnit) return decodeDoubleByte(unit);
-    return tableAt(offset)[unit & 0xFF];
+    return (*run.table)[unit & 0xFF];
 }
 
-const ByteTable& DocTextDecoder::tableAt(uint32_t offset) {
-    if (m_cachedTable && offset >= m_cachedStart && offset < m_cachedEnd) return *m_cachedTable;
-    const DocCharacterProps::Run* run = m_runs.find(offset);
-    std::optional<uint16_t> ftc = m_defaults.latin;
-    uint16_t language = m_fib.lid;
-    if (run) {
-        if (run->props.font) ftc = run->props.font;
-        if (run->props.language) language = *run->props.language;
-        m_cachedStart = run->fcStart;
-        m_cachedEnd = run->fcEnd;
-    } else {
-        m_cachedStart = offset;
-        m_cachedEnd = offset + 1;
-    }
+SymbolFont DocTextDecoder::symbolFontOf(std::optional<uint16_t> ftc) const {
     const DocFont* font = ftc ? m_fonts.find(*ftc) : nullptr;
-    const std::optional<uint8_t> charset =
-        font ? std::optional<uint8_t>(font->charset) : std::nullopt;
-    m_cachedTable = &byteTable(word6CodePage(charset, language, m_fib.mac, m_fileCodePage));
-    return *m_cachedTable;
+    return font ? symbolFontNamed(font->name, font->charset) : SymbolFont::None;
+}
+
+const DocTextDecoder::RunReading& DocTextDecoder::readingAt(uint32_t offset) {
+    if (offset >= m_reading.start && offset < m_reading.end) return m_reading;
+    const DocCharacterProps::Run* run = m_runs.find(offset);
+    const CharacterRunProps props = run ? run->props : CharacterRunProps{};
+    m_reading = {};
+    m_reading.start = run ? run->fcStart : offset;
+    m_reading.end = run ? run->fcEnd : offset + 1;
+
+    const std::optional<uint16_t> ftc = props.font ? props.font : m_defaults.latin;
+    m_reading.symbolFont = symbolFontOf(ftc);
+    if (props.symbolFont) {
+        m_reading.inserted = symbolFontText(symbolFontOf(props.symbolFont), props.symbolCode);
+    }
+    if (m_fib.word6) {
+        const DocFont* font = ftc ? m_fonts.find(*ftc) : nullptr;
+        const std::optional<uint8_t> charset =
+            font ? std::optional<uint8_t>(font->charset) : std::nullopt;
+        const uint16_t language = props.language.value_or(m_fib.lid);
+        m_reading.table = &byteTable(word6CodePage(charset, language, m_fib.mac, m_fileCodePage));
+    }
+    return m_reading;
 }
 
 int DocTextDecoder::farEastCodePage() const {

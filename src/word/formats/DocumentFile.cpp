@@ -1,5 +1,6 @@
 // Opening a document file: the bytes are read whole, the reader is picked by what they are
-// (never by the extension), and an office suite converts what no reader takes.
+// (never by the extension), and an office suite converts what no reader takes but the suite
+// knows as a word-processing document.
 
 #include "word/formats/DocumentFile.h"
 
@@ -7,8 +8,10 @@
 
 #include <memory>
 
+#include "word/StoryBuilder.h"
 #include "word/formats/FileBytes.h"
 #include "word/formats/Readers.h"
+#include "word/formats/SuiteFormats.h"
 
 namespace word {
 
@@ -103,10 +106,13 @@ ReadResult readDocumentFile(const std::string& path,
                             const std::optional<OfficeConverter>& fallback) {
     Outcome<std::string> file = readFileBytes(path);
     if (!file.ok()) return ReadResult::fail(std::move(file));
-    if (file.value.empty()) return ReadResult::fail(ReadFailure::Malformed, "empty file");
+    // A 0-byte file is what the desktop's "new document" makes; the word processor opens it
+    // as an empty document, whatever its extension says.
+    if (file.value.empty()) return ReadResult::ok(StoryBuilder().finish());
 
     ReadResult result = readDocumentBytes(file.value);
     if (result.failure != ReadFailure::NotThisFormat || !fallback) return result;
+    if (!suiteReadsAsWordProcessing(file.value)) return result;
     file.value = {};  // not needed any more; conversion may take a while
 
     const Outcome<std::string> converted = convertToDocx(path, *fallback);

@@ -3,9 +3,10 @@
 // choose the converter or do without one.
 //
 // Failures: not a regular file -> NotFound; over kMaxDocumentFileBytes -> TooLarge; a read
-// error -> Unreadable; an empty file -> Malformed. Otherwise the reader picked by the content
-// decides; only when it answers NotThisFormat is the converter tried, and when that fails too
-// the reader's own answer comes back.
+// error -> Unreadable. An empty file is an empty document (one empty paragraph). Otherwise the
+// reader picked by the content decides; only when it answers NotThisFormat, and the bytes are a
+// word-processing format the suite knows (suiteReadsAsWordProcessing), is the converter tried;
+// when that fails too the reader's own answer comes back.
 
 #include <optional>
 #include <string>

@@ -6,6 +6,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "word/Utf.h"
+#include "word/formats/SymbolFonts.h"
+
 namespace word {
 namespace {
 
@@ -58,6 +61,7 @@ enum class Tag {
     SdtContent,
     Removed,
     RPr,
+    RFonts,
     Ruby,
     RubyBase,
     Inline,
@@ -111,6 +115,7 @@ Tag wordTag(std::string_view local) {
         {"del", Tag::Removed},
         {"moveFrom", Tag::Removed},
         {"rPr", Tag::RPr},
+        {"rFonts", Tag::RFonts},
         {"ruby", Tag::Ruby},
         {"rubyBase", Tag::RubyBase},
     };
@@ -187,14 +192,19 @@ class DocxBodyWalker {
     bool isInlineVml(pugi::xml_node pictOrObject);
     bool hasInlineDrawing(pugi::xml_node drawing);
 
+    SymbolFont runSymbolFont(pugi::xml_node r);
+    void symbol(pugi::xml_node sym);
+
     void flushParagraph();
     void character(char32_t ch);
     void text(pugi::xml_node t);
+    void appendText(std::string_view utf8);
 
     StoryBuilder& m_story;
     XmlNames m_names;
     bool m_paragraphPending = false;
     bool m_markDeleted = false;       // the pending paragraph's mark is a tracked deletion
+    SymbolFont m_runFont = SymbolFont::None;  // the symbol font of the run being walked
     std::vector<bool> m_fieldInCode;  // one per open complex field: still in its instructions
     int m_fieldsInCode = 0;
     bool m_fieldsTooDeep = false;
@@ -367,7 +377,33 @@ void DocxBodyWalker::inlines(pugi::xml_node parent) {
     });
 }
 
+// The symbol font a run's Latin text is in, if any.
+SymbolFont DocxBodyWalker::runSymbolFont(pugi::xml_node r) {
+    SymbolFont font = SymbolFont::None;
+    forElements(r, [&](pugi::xml_node properties, Tag tag) {
+        if (tag != Tag::RPr) return;
+        forElements(properties, [&](pugi::xml_node fonts, Tag inner) {
+            if (inner != Tag::RFonts) return;
+            std::string_view name = attributeByLocalName(fonts, "ascii");
+            if (name.empty()) name = attributeByLocalName(fonts, "hAnsi");
+            font = symbolFontNamed(toUtf16(name));
+        });
+    });
+    return font;
+}
+
+void DocxBodyWalker::symbol(pugi::xml_node sym) {
+    auto code = hexCharacter(attributeByLocalName(sym, "char"));
+    if (!code) return;
+    const SymbolFont font = symbolFontNamed(toUtf16(attributeByLocalName(sym, "font")));
+    if (font == SymbolFont::None || *code > 0xFFFF) return character(*code);
+    const char16_t shown = symbolFontText(font, static_cast<char16_t>(*code));
+    if (shown != 0) character(shown);
+}
+
 void DocxBodyWalker::run(pugi::xml_node r) {
+    const SymbolFont outer = m_runFont;
+    m_runFont = runSymbolFont(r);
     forElements(r, [&](pugi::xml_node child, Tag tag) {
         switch (tag) {
             case Tag::T:
@@ -386,7 +422,7 @@ void DocxBodyWalker::run(pugi::xml_node r) {
                 break;
             case Tag::Sym:
             case Tag::SymEx:
-                if (auto ch = hexCharacter(attributeByLocalName(child, "char"))) character(*ch);
+                symbol(child);
                 break;
             case Tag::NoBreakHyphen:
                 character(u'\x1E');
@@ -420,6 +456,7 @@ void DocxBodyWalker::run(pugi::xml_node r) {
                 break;
         }
     });
+    m_runFont = outer;
 }
 
 void DocxBodyWalker::ruby(pugi::xml_node rubyElement) {
@@ -492,6 +529,15 @@ void DocxBodyWalker::character(char32_t ch) {
     }
 }
 
+// Text in a symbol font shows the font's letters and signs, or nothing for pictures.
+void DocxBodyWalker::appendText(std::string_view utf8) {
+    if (m_runFont == SymbolFont::None) return m_story.appendUtf8(utf8);
+    for (char16_t ch : toUtf16(utf8)) {
+        const char16_t shown = symbolFontText(m_runFont, ch);
+        if (shown != 0) m_story.append(shown);
+    }
+}
+
 void DocxBodyWalker::text(pugi::xml_node t) {
     if (m_fieldsInCode > 0) return;
     for (pugi::xml_node piece = t.first_child(); piece; piece = piece.next_sibling()) {
@@ -502,11 +548,11 @@ void DocxBodyWalker::text(pugi::xml_node t) {
         for (size_t i = 0; i < value.size(); ++i) {
             auto byte = static_cast<unsigned char>(value[i]);
             if (byte >= 0x20 || byte == '\t') continue;
-            m_story.appendUtf8(value.substr(start, i - start));
+            appendText(value.substr(start, i - start));
             if (byte == '\n' || byte == '\r') m_story.append(u' ');
             start = i + 1;
         }
-        m_story.appendUtf8(value.substr(start));
+        appendText(value.substr(start));
     }
 }
 

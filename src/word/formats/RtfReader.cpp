@@ -9,6 +9,7 @@
 // a Story over the size limit -> TooLarge.
 
 #include <algorithm>
+#include <charconv>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -16,17 +17,21 @@
 #include <vector>
 
 #include "word/StoryBuilder.h"
+#include "word/Utf.h"
 #include "word/formats/CodePage.h"
 #include "word/formats/Readers.h"
 #include "word/formats/RtfTokenizer.h"
+#include "word/formats/SymbolFonts.h"
 
 namespace word {
 
 namespace {
 
 constexpr int kSymbolCharset = 2;
-constexpr int kSymbolCodePage = -2;  // Symbol fonts: Word keeps their bytes at U+F0xx
+constexpr int kSymbolCodePage = -2;  // symbol fonts: their bytes are codes in the font
 constexpr size_t kMaxFonts = 4096;
+constexpr size_t kMaxOpenFields = 64;
+constexpr size_t kMaxInstruction = 256;
 constexpr size_t kMaxDecoders = 32;
 // Paragraph marks cost memory beyond the text limit; no real document comes near this many.
 constexpr size_t kMaxParagraphs = size_t{1} << 24;
@@ -35,8 +40,9 @@ constexpr size_t kMaxParagraphs = size_t{1} << 24;
 enum class Destination {
     Text,       // main text (or a destination whose text is kept, like \fldrslt)
     Skipped,    // text and marks dropped
-    FontTable,  // dropped, but \f, \fcharset and \cpg define the fonts' code pages
+    FontTable,  // dropped, but \f, \fcharset, \cpg and the names define the fonts
     Upr,        // dropped, except its \ud part
+    FieldInstruction,  // dropped, but kept aside: a field's instruction
 };
 
 struct GroupState {
@@ -51,7 +57,15 @@ struct GroupState {
     int tableDepth() const { return std::max(nestLevel, inTable ? 1 : 0); }
 };
 
-enum class Action { SkipDestination, FontTable, Upr, UnicodeAlternative, Keep };
+enum class Action {
+    SkipDestination,
+    FontTable,
+    Upr,
+    UnicodeAlternative,
+    Field,
+    FieldInstruction,
+    Keep
+};
 
 // Destinations whose content is not main text. A starred destination not listed anywhere is
 // skipped too; these are the ones writers also emit without the star.
@@ -62,7 +76,7 @@ constexpr std::string_view kSkippedDestinations[] = {
     "atnref", "atntime", "atnicn", "atnparent", "atrfstart", "atrfend", "listtable",
     "listoverridetable", "rsidtbl", "generator", "xmlnstbl", "themedata", "colorschememapping",
     "datastore", "latentstyles", "pgdsctbl", "shp", "shpgrp", "shpinst", "shprslt", "shptxt",
-    "nonshppict", "nonesttables", "fldinst", "listtext", "pntext", "pntxta", "pntxtb", "pn",
+    "nonshppict", "nonesttables", "listtext", "pntext", "pntxta", "pntxtb", "pn",
     "pnseclvl", "bkmkstart", "bkmkend", "xe", "tc", "tcn", "txe", "rxe", "template", "revtbl",
     "filetbl", "userprops", "docvar", "private", "ftnsep", "ftnsepc", "ftncn", "aftnsep",
     "aftnsepc", "aftncn", "objdata", "objclass", "objname", "objtime", "objalias", "objsect",
@@ -79,7 +93,7 @@ constexpr std::string_view kSkippedDestinations[] = {
 // properties (they carry \nestrow) and object results.
 // clang-format off
 constexpr std::string_view kKeptDestinations[] = {
-    "fldrslt", "shppict", "nesttableprops", "result", "field", "object"
+    "fldrslt", "shppict", "nesttableprops", "result", "object"
 };
 // clang-format on
 
@@ -90,6 +104,8 @@ const std::unordered_map<std::string_view, Action>& destinationActions() {
             t.emplace(name, Action::SkipDestination);
         for (const std::string_view name : kKeptDestinations) t.emplace(name, Action::Keep);
         t.emplace("fonttbl", Action::FontTable);
+        t.emplace("field", Action::Field);
+        t.emplace("fldinst", Action::FieldInstruction);
         t.emplace("upr", Action::Upr);
         t.emplace("ud", Action::UnicodeAlternative);
         return t;
@@ -116,6 +132,10 @@ class RtfReader {
     void handleControlWord(const RtfToken& token);
     void handleControlSymbol(char symbol);
     void handleText(std::string_view run);
+    void endField();
+    void collectFontName(std::string_view run);
+    int currentFont() const;
+    SymbolFont symbolFont(int font) const;
     void handleByte(unsigned char byte);
     bool startDestination(std::string_view word);
     void handleFontTableWord(const RtfToken& token);
@@ -145,9 +165,18 @@ class RtfReader {
     int m_defaultFont = 0;
     int m_fontEntry = -1;  // the font being defined in the font table
     std::map<int, int> m_fontCodePages;
+    std::map<int, std::string> m_fontNames;  // as the font table spells them, up to the ";"
+    struct OpenField {
+        size_t groupDepth = 0;     // of the \field group
+        std::string instruction;   // its \fldinst text
+        uint64_t charsBefore = 0;  // text appended before it
+    };
+    std::vector<OpenField> m_fields;
+    uint64_t m_charsAppended = 0;
     std::map<int, CodePageDecoder> m_decoders;
     std::string m_pendingBytes;  // \'hh and high bytes not yet decoded
     int m_pendingCodePage = 0;
+    SymbolFont m_pendingSymbolFont = SymbolFont::None;
     ReadFailure m_failure = ReadFailure::None;
     std::string m_failureDetail;
     size_t m_paragraphs = 0;
@@ -245,6 +274,7 @@ bool RtfReader::closeGroup() {
         m_done = true;
         return false;
     }
+    if (!m_fields.empty() && m_fields.back().groupDepth == m_groups.size()) endField();
     m_groups.pop_back();
     return true;
 }
@@ -262,6 +292,13 @@ bool RtfReader::startDestination(std::string_view word) {
             break;
         case Action::FontTable:
             group.destination = Destination::FontTable;
+            break;
+        case Action::Field:
+            if (!group.dropped() && m_fields.size() < kMaxOpenFields)
+                m_fields.push_back({m_groups.size(), {}, m_charsAppended});
+            break;
+        case Action::FieldInstruction:
+            group.destination = Destination::FieldInstruction;
             break;
         case Action::Upr:
             group.skipOuter = group.dropped();
@@ -318,6 +355,7 @@ void RtfReader::handleControlWord(const RtfToken& token) {
             return;
         case Destination::Skipped:
         case Destination::Upr:
+        case Destination::FieldInstruction:
             return;
         case Destination::Text:
             handleMainTextWord(token);
@@ -366,7 +404,8 @@ void RtfReader::handleMainTextWord(const RtfToken& token) {
         if (!token.hasParam) return;
         const auto unit =
             static_cast<char16_t>(token.param < 0 ? token.param + 65536 : token.param);
-        appendChar(unit);
+        const char16_t shown = symbolFontText(symbolFont(currentFont()), unit);
+        if (shown != 0) appendChar(shown);
         m_pendingSkip = group.unicodeSkip;
     } else if (w == "par") {
         endParagraph();
@@ -434,9 +473,54 @@ void RtfReader::handleControlSymbol(char symbol) {
     }
 }
 
+void RtfReader::collectFontName(std::string_view run) {
+    constexpr size_t kMaxName = 64;
+    if (m_fontEntry < 0 || (m_fontNames.size() >= kMaxFonts && !m_fontNames.count(m_fontEntry)))
+        return;
+    std::string& name = m_fontNames[m_fontEntry];
+    if (name.find(';') != std::string::npos) return;
+    name.append(run.substr(0, kMaxName - std::min(kMaxName, name.size())));
+}
+
+// A SYMBOL field whose result is empty, as word processors write it, shows its character:
+// SYMBOL code [\f "font"] ...
+void RtfReader::endField() {
+    const OpenField field = std::move(m_fields.back());
+    m_fields.pop_back();
+    if (m_charsAppended != field.charsBefore) return;  // the result shows it already
+    std::string_view instruction = field.instruction;
+    while (!instruction.empty() && instruction.front() == ' ') instruction.remove_prefix(1);
+    if (!instruction.starts_with("SYMBOL ")) return;
+    instruction.remove_prefix(7);
+    while (!instruction.empty() && instruction.front() == ' ') instruction.remove_prefix(1);
+    const bool hex = instruction.starts_with("0x") || instruction.starts_with("0X");
+    if (hex) instruction.remove_prefix(2);
+    unsigned code = 0;
+    auto [end, error] = std::from_chars(instruction.data(), instruction.data() + instruction.size(),
+                                        code, hex ? 16 : 10);
+    if (error != std::errc() || code < 0x20 || code > 0xFFFF) return;
+    std::string_view rest(end, static_cast<size_t>(instruction.data() + instruction.size() - end));
+    const size_t open = rest.find('"');
+    const size_t close = open == std::string_view::npos ? open : rest.find('"', open + 1);
+    const SymbolFont font =
+        close == std::string_view::npos
+            ? SymbolFont::None
+            : symbolFontNamed(toUtf16(rest.substr(open + 1, close - open - 1)));
+    const char16_t shown = symbolFontText(font, static_cast<char16_t>(code));
+    if (shown != 0) appendChar(shown);
+}
+
 void RtfReader::handleText(std::string_view run) {
+    if (state().destination == Destination::FontTable) return collectFontName(run);
+    if (state().destination == Destination::FieldInstruction) {
+        if (!m_fields.empty() && m_fields.back().instruction.size() < kMaxInstruction)
+            m_fields.back().instruction.append(run.substr(0, kMaxInstruction));
+        return;
+    }
     if (state().dropped()) return;
-    const bool multiByte = decoder(currentCodePage()).multiByte();
+    const int codePage = currentCodePage();
+    // A symbol font's codes below 0x80 are its own signs too, not ASCII.
+    const bool multiByte = codePage == kSymbolCodePage || decoder(codePage).multiByte();
     for (const char c : run) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte == '\r' || byte == '\n') continue;  // line ends in RTF source mean nothing
@@ -457,8 +541,11 @@ void RtfReader::handleByte(unsigned char byte) {
     if (state().dropped()) return;
     if (consumeUnicodeSkip()) return;
     const int codePage = currentCodePage();
-    if (!m_pendingBytes.empty() && codePage != m_pendingCodePage) flushBytes();
+    const SymbolFont font = codePage == kSymbolCodePage ? symbolFont(currentFont()) : SymbolFont::None;
+    if (!m_pendingBytes.empty() && (codePage != m_pendingCodePage || font != m_pendingSymbolFont))
+        flushBytes();
     m_pendingCodePage = codePage;
+    m_pendingSymbolFont = font;
     m_pendingBytes.push_back(static_cast<char>(byte));
 }
 
@@ -468,8 +555,20 @@ bool RtfReader::consumeUnicodeSkip() {
     return true;
 }
 
+int RtfReader::currentFont() const { return state().font >= 0 ? state().font : m_defaultFont; }
+
+SymbolFont RtfReader::symbolFont(int font) const {
+    const auto code = m_fontCodePages.find(font);
+    const bool symbolSet = code != m_fontCodePages.end() && code->second == kSymbolCodePage;
+    const auto name = m_fontNames.find(font);
+    if (name == m_fontNames.end()) return symbolSet ? SymbolFont::Picture : SymbolFont::None;
+    const std::string_view spelled = std::string_view(name->second).substr(0, name->second.find(';'));
+    return symbolFontNamed(toUtf16(spelled), symbolSet ? kSymbolCharset : -1);
+}
+
 int RtfReader::currentCodePage() const {
-    const int font = state().font >= 0 ? state().font : m_defaultFont;
+    const int font = currentFont();
+    if (symbolFont(font) != SymbolFont::None) return kSymbolCodePage;
     const auto found = m_fontCodePages.find(font);
     if (found != m_fontCodePages.end() && found->second != 0) return found->second;
     return m_documentCodePage;
@@ -490,7 +589,9 @@ void RtfReader::flushBytes() {
     std::u16string decoded;
     if (m_pendingCodePage == kSymbolCodePage) {
         for (const char c : m_pendingBytes) {
-            decoded.push_back(static_cast<char16_t>(0xF000 + static_cast<unsigned char>(c)));
+            const auto code = static_cast<char16_t>(static_cast<unsigned char>(c));
+            const char16_t shown = symbolFontText(m_pendingSymbolFont, code);
+            if (shown != 0) decoded.push_back(shown);
         }
     } else {
         decoder(m_pendingCodePage).decode(m_pendingBytes, decoded);
@@ -510,6 +611,7 @@ void RtfReader::appendChar(char16_t ch) {
     // Paragraph, cell and line-feed marks come only from the structure, never from the text.
     if (ch == 0 || ch == u'\r' || ch == u'\n' || ch == u'\a') return;
     m_builder.append(ch);
+    ++m_charsAppended;
 }
 
 void RtfReader::endParagraph() {

@@ -21,6 +21,10 @@ std::unique_ptr<icu::Collator> makeRussianCollator() {
     // case-insensitive order with case as the final tie-break.
     collator->setStrength(icu::Collator::TERTIARY);
     collator->setAttribute(UCOL_CASE_FIRST, UCOL_LOWER_FIRST, status);
+    // The Russian rules move Cyrillic ahead of every other script; the word processor's sort
+    // keeps the common order: digits, then Latin, then Cyrillic.
+    const int32_t noReordering = UCOL_REORDER_CODE_NONE;
+    collator->setReorderCodes(&noReordering, 1, status);
     if (U_FAILURE(status)) return nullptr;
     return collator;
 }
