@@ -1,7 +1,8 @@
 # make run   — set up, build and start Wordsieve
 # make test  — set up, build (with AddressSanitizer and UBSan) and run every test
+# make package — a Debian package in build/release (needs dpkg-dev, which setup installs)
 # make fuzz  — build the readers' fuzz targets with clang and run each for FUZZ_SECONDS
-.PHONY: setup build build-programs run test test-release bench screenshot fuzz clean
+.PHONY: setup build build-programs run test test-release bench screenshot package fuzz clean
 
 JOBS ?= $(shell nproc)
 
@@ -33,6 +34,10 @@ bench: build
 
 screenshot: build-programs
 	@bash scripts/screenshot
+
+# A Debian package of the two programs, their icon, desktop entry, metainfo and man page.
+package: build-programs
+	cd build/release && cpack -G DEB
 
 FUZZ_SECONDS ?= 60
 

@@ -2,8 +2,12 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QCoreApplication>
-#include <QDesktopServices>
+#include <QEventLoop>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QIcon>
@@ -13,12 +17,16 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QThread>
+#include <QTimer>
 #include <QUrl>
+#include <exception>
 
 #include "app/CaptionFit.h"
 #include "app/ExtrasDialog.h"
 #include "app/ExtrasSettings.h"
 #include "app/MessageBoxes.h"
+#include "app/ResultOpener.h"
 #include "pipeline/ProgressBar.h"
 #include "platform/FileDialogs.h"
 #include "platform/FilePickers.h"
@@ -37,9 +45,7 @@ QString fromUtf8(std::string_view text) {
 }
 
 std::unique_ptr<word::Application> startRealEngine() {
-    return word::startApplication([](const std::string& path) {
-        return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
-    });
+    return word::startApplication(openShownResult);
 }
 
 QIcon programIcon() {
@@ -55,6 +61,18 @@ void showAtCaretEnd(QLineEdit* box, const QString& path) {
     box->end(false);
 }
 
+// The local files among dragged URLs; folders and remote places are no sources.
+QStringList droppedFiles(const QMimeData* data) {
+    QStringList files;
+    if (!data || !data->hasUrls()) return files;
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile()) continue;
+        const QString path = url.toLocalFile();
+        if (!QFileInfo(path).isDir()) files << path;
+    }
+    return files;
+}
+
 }  // namespace
 
 Form1::Form1(platform::SettingsStore& settings, Services services, QWidget* parent)
@@ -63,7 +81,8 @@ Form1::Form1(platform::SettingsStore& settings, Services services, QWidget* pare
       m_settings(settings),
       m_dialogs(std::move(services.dialogs)),
       m_messages(std::move(services.messages)),
-      m_startWord(std::move(services.startWord)) {
+      m_startWord(std::move(services.startWord)),
+      m_pacer(std::move(services.frameClock), std::move(services.workClock)) {
     if (!m_dialogs) m_dialogs = std::make_unique<platform::QtFileDialogs>(this);
     if (!m_messages) m_messages = std::make_unique<QtMessageBoxes>(this);
     if (!m_startWord) m_startWord = startRealEngine;
@@ -73,10 +92,23 @@ Form1::Form1(platform::SettingsStore& settings, Services services, QWidget* pare
     setWindowIcon(programIcon());
     setFont(substituteFont(FontFace::MsSansSerif, 8.25, false));
     setFixedSize(kClientSize);
+    setAcceptDrops(true);
 
     createControls();
     setTabOrder();
     connectHandlers();
+    m_stepText.label = m_lblFileName;
+    m_typeText.label = m_lblType;
+    m_countersText.label = m_lblProc;
+    m_elapsedText.label = m_lblTimer;
+    m_filesText.label = m_lblProcessing;
+    for (RunText* runText :
+         {&m_stepText, &m_typeText, &m_countersText, &m_elapsedText, &m_filesText}) {
+        runText->text = runText->label->text().toStdString();
+    }
+    // A file dropped on a source box is the window's to place, not text for the box.
+    for (QLineEdit* box : m_txtSource) box->setAcceptDrops(false);
+    m_txtExc->setAcceptDrops(false);
 
     m_txtExc->setText(m_settings.read(platform::settings_keys::kExcFile));
     loadExtras(m_settings, m_extras);
@@ -112,8 +144,13 @@ void Form1::showEvent(QShowEvent* event) {
 }
 
 // Closing during a run would pull the controls from under it: the close asks the run to stop,
-// like "Отмена", and the window closes once the run has ended.
+// like "Отмена", and the window closes once the run has ended. While the result is written
+// there is nothing left to stop, and the close is refused outright.
 void Form1::closeEvent(QCloseEvent* event) {
+    if (m_writing) {
+        event->ignore();
+        return;
+    }
     if (!m_blnRunning) {
         event->accept();
         return;
@@ -134,6 +171,7 @@ void Form1::clearSources() {
 }
 
 void Form1::cancelClicked() {
+    if (m_writing) return;
     if (m_blnRunning) {
         m_blnStop = true;
         return;
@@ -170,6 +208,51 @@ void Form1::startClicked() {
 void Form1::pickSource(int row) {
     QLineEdit* box = m_txtSource[row];
     showAtCaretEnd(box, platform::pickSourceFile(*m_dialogs, m_settings, box->text()));
+}
+
+bool Form1::takesSources() const { return !m_blnRunning && m_cmdStart->isEnabled(); }
+
+int Form1::addSources(const QStringList& paths, int row) {
+    if (!takesSources()) return 0;
+    int placed = 0;
+    auto next = paths.cbegin();
+    if (row >= 0 && row < kSourceRows && next != paths.cend()) {
+        showAtCaretEnd(m_txtSource[row], *next++);
+        ++placed;
+    }
+    for (QLineEdit* box : m_txtSource) {
+        if (next == paths.cend()) break;
+        if (!box->text().isEmpty()) continue;
+        showAtCaretEnd(box, *next++);
+        ++placed;
+    }
+    return placed;
+}
+
+// The source row under `position` (its box or its "..." button), -1 for none.
+int Form1::rowAt(const QPoint& position) const {
+    const QWidget* target = childAt(position);
+    for (int row = 0; row < kSourceRows; ++row) {
+        if (target == m_txtSource[row] || target == m_cmdSource[row]) return row;
+    }
+    return -1;
+}
+
+void Form1::dragEnterEvent(QDragEnterEvent* event) {
+    if (takesSources() && !droppedFiles(event->mimeData()).isEmpty()) {
+        event->acceptProposedAction();
+    } else {
+        event->ignore();
+    }
+}
+
+void Form1::dropEvent(QDropEvent* event) {
+    const QStringList files = droppedFiles(event->mimeData());
+    if (files.isEmpty() || addSources(files, rowAt(event->position().toPoint())) == 0) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
 }
 
 void Form1::pickExceptions() {
@@ -217,31 +300,105 @@ void Form1::setControlsEnabled(bool enabled) {
     }
 }
 
-void Form1::setStepText(std::string_view text) { m_lblFileName->setText(fromUtf8(text)); }
-void Form1::setTypeText(std::string_view text) { m_lblType->setText(fromUtf8(text)); }
-void Form1::setCountersText(std::string_view text) { m_lblProc->setText(fromUtf8(text)); }
-void Form1::setFilesText(std::string_view text) { m_lblProcessing->setText(fromUtf8(text)); }
+void Form1::setRunning(bool value) {
+    m_blnRunning = value;
+    if (value) {
+        m_pacer.restart();
+        return;
+    }
+    showKeptDisplay();
+    if (m_writing) {
+        // Clicks that reached the window while the result was written are taken now, while they
+        // still count as nothing: none of them may close the window after the run.
+        QCoreApplication::processEvents();
+        m_cmdCancel->setDown(false);
+        m_writing = false;
+    }
+}
 
-void Form1::setElapsedText(std::string_view text) {
-    const QString elapsed = fromUtf8(text);
-    if (m_lblTimer->text() != elapsed) m_lblTimer->setText(elapsed);
+void Form1::setRunText(RunText& runText, std::string_view text) {
+    if (runText.text != text) {
+        runText.text.assign(text);
+        runText.pending = true;
+    }
+    if (!m_blnRunning) showKeptDisplay();
+}
+
+void Form1::setStepText(std::string_view text) { setRunText(m_stepText, text); }
+void Form1::setTypeText(std::string_view text) { setRunText(m_typeText, text); }
+void Form1::setCountersText(std::string_view text) { setRunText(m_countersText, text); }
+void Form1::setElapsedText(std::string_view text) { setRunText(m_elapsedText, text); }
+void Form1::setFilesText(std::string_view text) { setRunText(m_filesText, text); }
+
+void Form1::showKeptDisplay() {
+    for (RunText* runText :
+         {&m_stepText, &m_typeText, &m_countersText, &m_elapsedText, &m_filesText}) {
+        if (!runText->pending) continue;
+        runText->pending = false;
+        runText->label->setText(fromUtf8(runText->text));
+    }
+    const int pixels = qRound(double(m_barTwips) / kTwipsPerPixel);
+    if (m_lblProgress->width() != pixels) m_lblProgress->resize(pixels, m_lblProgress->height());
+}
+
+void Form1::showFrame() {
+    showKeptDisplay();
+    QCoreApplication::processEvents();
 }
 
 void Form1::showProgress(int32_t end, int32_t position) {
     const int frameTwips = m_pctProgress->width() * kTwipsPerPixel;
     const std::optional<int> width = pipeline::nextBarWidth(frameTwips, end, position, m_barTwips);
     if (!width) return;
-    setBarWidth(*width);
-    if (position != -1) processEvents();  // the bar widened: a click of "Отмена" gets in here
+    m_barTwips = *width;
+    if (!m_blnRunning) {
+        showKeptDisplay();
+        if (position != -1) QCoreApplication::processEvents();
+        return;
+    }
+    // The bar widened: a click of "Отмена" gets in here, at the next frame.
+    if (position != -1 && m_pacer.frameDue()) showFrame();
 }
 
-void Form1::setBarWidth(int32_t twips) {
-    m_barTwips = twips;
-    m_lblProgress->resize(qRound(double(twips) / kTwipsPerPixel), m_lblProgress->height());
+void Form1::beginWritingStage() {
+    m_writing = true;
+    showKeptDisplay();
+}
+
+// The step runs on a helper thread while this one goes on showing frames: the elapsed label
+// counts on, the window repaints and moves, and clicks are taken (as nothing, see
+// cancelClicked and closeEvent). The step touches no widget, so nothing needs a lock.
+void Form1::runWritingStep(const std::function<void()>& step, const std::function<void()>& tick) {
+    std::exception_ptr failure;
+    std::unique_ptr<QThread> worker(QThread::create([&step, &failure] {
+        try {
+            step();
+        } catch (...) {
+            failure = std::current_exception();  // handed back to this thread below
+        }
+    }));
+    QEventLoop waiting;
+    connect(worker.get(), &QThread::finished, &waiting, &QEventLoop::quit);
+    QTimer frames;
+    frames.setInterval(FramePacer::kInterval);
+    connect(&frames, &QTimer::timeout, this, [this, &tick] {
+        tick();
+        showKeptDisplay();
+    });
+    worker->start();
+    if (worker->isRunning() || worker->isFinished()) {
+        frames.start();
+        waiting.exec();
+        worker->wait();
+    } else {
+        step();  // no thread to be had: the window waits, as it would without one
+    }
+    if (failure) std::rethrow_exception(failure);
 }
 
 pipeline::Answer Form1::ask(std::string_view text, pipeline::MessageIcon icon,
                          pipeline::MessageButtons buttons) {
+    showKeptDisplay();
     return m_messages->show(fromUtf8(text), icon, buttons);
 }
 
@@ -251,14 +408,16 @@ std::optional<std::string> Form1::pickResultFile() {
     return path->toStdString();
 }
 
-void Form1::processEvents() { QCoreApplication::processEvents(); }
+void Form1::processEvents() { showFrame(); }
 
 std::chrono::system_clock::time_point Form1::now() const {
     return std::chrono::system_clock::now();
 }
 
+// The summary's numbers follow the system's conventions, as they did beside a Russian Word;
+// the program's own default locale is Russian whatever the system's.
 pipeline::LocaleFormat Form1::localeFormat() const {
-    const QLocale locale;
+    const QLocale locale = QLocale::system();
     pipeline::LocaleFormat format;
     format.decimalSeparator = locale.decimalPoint().toStdString();
     const QString time = locale.timeFormat(QLocale::ShortFormat);

@@ -1,5 +1,6 @@
 #include "app/MessageBoxes.h"
 
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
@@ -35,6 +36,17 @@ class EscapeIgnored : public QObject {
     }
 };
 
+// A question box with no way out but its two buttons: no close button on its title bar, and a
+// close asked for anyway (the window manager's, Alt+F4) is refused, where QMessageBox would take
+// it as "Нет".
+class QuestionBox : public QMessageBox {
+  public:
+    using QMessageBox::QMessageBox;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override { event->ignore(); }
+};
+
 }  // namespace
 
 QString withLineBreaks(QString text) {
@@ -45,20 +57,23 @@ QString withLineBreaks(QString text) {
 
 pipeline::Answer QtMessageBoxes::show(const QString& text, pipeline::MessageIcon icon,
                                    pipeline::MessageButtons buttons) {
-    QMessageBox box(qtIcon(icon), kMessageTitle, withLineBreaks(text), QMessageBox::NoButton,
-                    m_owner);
-    box.setTextFormat(Qt::PlainText);  // paths may hold "<" or "&"
     if (buttons == pipeline::MessageButtons::Ok) {
+        QMessageBox box(qtIcon(icon), kMessageTitle, withLineBreaks(text), QMessageBox::NoButton,
+                        m_owner);
+        box.setTextFormat(Qt::PlainText);  // paths may hold "<" or "&"
         box.addButton(QMessageBox::Ok)->setText(QStringLiteral("ОК"));
         box.exec();
         return pipeline::Answer::Ok;
     }
+    QuestionBox box(qtIcon(icon), kMessageTitle, withLineBreaks(text), QMessageBox::NoButton,
+                    m_owner);
+    box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    box.setTextFormat(Qt::PlainText);
     QPushButton* yes = box.addButton(QMessageBox::Yes);
     QPushButton* no = box.addButton(QMessageBox::No);
     yes->setText(QStringLiteral("Да"));
     no->setText(QStringLiteral("Нет"));
     box.setDefaultButton(yes);
-    box.setEscapeButton(no);  // what closing the box from its title bar answers
     EscapeIgnored escapeIgnored(&box);
     box.installEventFilter(&escapeIgnored);
     box.exec();

@@ -21,7 +21,8 @@ class MessageBoxes {
 };
 
 // QMessageBox, modal to `owner` (which must outlive this object). Buttons read "Да", "Нет",
-// "ОК"; Yes is the default of a Yes/No box, and Esc there answers No.
+// "ОК"; Yes is the default of a Yes/No box, which is answered by its buttons only: Esc and
+// closing it do nothing.
 class QtMessageBoxes : public MessageBoxes {
   public:
     explicit QtMessageBoxes(QWidget* owner) : m_owner(owner) {}

@@ -6,8 +6,9 @@ class QCoreApplication;
 
 namespace app {
 
-// Loads Qt's Russian translations into `application`, which owns them from then on. False
-// when they are not installed; Qt's texts then stay English and nothing else changes.
+// Loads Qt's Russian translations into `application`, which owns them from then on, and makes
+// Russian the default locale of Qt's widgets (names of file types, numbers and dates they
+// format). False when the translations are not installed; Qt's words then stay English.
 bool installRussianTranslations(QCoreApplication& application);
 
 }  // namespace app

@@ -9,8 +9,20 @@ namespace pipeline {
 namespace {
 
 constexpr std::u16string_view kLineEnd = u"\r\n";
+// Items drained between two ticks: often enough for a clock of seconds, rare enough to cost
+// nothing per item.
+constexpr int64_t kItemsPerTick = 4096;
 
-std::u16string drainIntoBody(RunHost& host, DictionaryStore& store) {
+void tickIfAny(const WritingTick& tick) {
+    if (tick) tick();
+}
+
+// Runs `step` through the host, which may keep its display alive meanwhile.
+void longStep(RunHost& host, const WritingTick& tick, const std::function<void()>& step) {
+    host.runWritingStep(step, tick ? tick : WritingTick([] {}));
+}
+
+std::u16string drainIntoBody(RunHost& host, DictionaryStore& store, const WritingTick& tick) {
     const int32_t n = store.ItemCount();
     std::u16string body;
     body.reserve(store.totalLength() + (store.size() + 1) * kLineEnd.size());
@@ -19,8 +31,15 @@ std::u16string drainIntoBody(RunHost& host, DictionaryStore& store) {
     for (int64_t l = 1; l <= n; ++l) {
         body.append(store.FirstItem());
         body.append(kLineEnd);
-        store.RemoveFirst();
+        if (l == 1) {
+            // The first removal lets go of the store's whole index, seconds for a million
+            // items: a long step, so the front end stays live meanwhile.
+            longStep(host, tick, [&store] { store.RemoveFirst(); });
+        } else {
+            store.RemoveFirst();
+        }
         host.showProgress(n, static_cast<int32_t>(l));
+        if (l % kItemsPerTick == 0) tickIfAny(tick);
     }
     return body;
 }
@@ -101,9 +120,10 @@ void writeOrdered(word::ResultDocument* document, RunHost& host, DictionaryStore
 }
 
 // Hands the document to the user; false when it could not be written at all.
-bool showResult(RunHost& host, word::ResultDocument& document) {
+bool showResult(RunHost& host, word::ResultDocument& document, const WritingTick& tick) {
     std::string shownPath;
-    const word::Status shown = document.show(&shownPath);
+    word::Status shown;
+    longStep(host, tick, [&] { shown = document.show(&shownPath); });
     if (shown) return true;
     if (!shownPath.empty()) {
         host.ask("Не удалось открыть файл результата. Он сохранён здесь:\r" + shownPath,
@@ -120,6 +140,7 @@ bool showResult(RunHost& host, word::ResultDocument& document) {
 std::unique_ptr<word::ResultDocument> WriteResultDocument(word::Application& application,
                                                           RunHost& host, DictionaryStore& store,
                                                           std::u16string& summary, SummaryEnd end,
+                                                          const WritingTick& tick,
                                                           const CountSource* counts) {
     end.itemCount = store.ItemCount();
     host.setStepText("Запись словаря в файл результата...");
@@ -133,42 +154,47 @@ std::unique_ptr<word::ResultDocument> WriteResultDocument(word::Application& app
         }
         return document;
     }
-    const std::u16string body = drainIntoBody(host, store);
-    if (document) document->setText(body);
+    std::u16string body = drainIntoBody(host, store, tick);
+    if (document) longStep(host, tick, [&] { document->setText(body); });
+    std::u16string().swap(body);
     host.showProgress(end.itemCount > 0 ? static_cast<int32_t>(end.itemCount) : 0, -1);
     if (modeTexts(end.options.mode).sorted) {
         host.setStepText("Сортировка словаря...");
-        if (document) document->sortParagraphs();
+        if (document) longStep(host, tick, [&] { document->sortParagraphs(); });
     }
     if (document) {
-        document->addTableAtStart();
-        document->insertSummary(summary);
+        longStep(host, tick, [&] {
+            document->addTableAtStart();
+            document->insertSummary(summary);
+        });
     }
     return document;
 }
 
 ResultFate SaveOrShowResult(RunHost& host, word::Application& application,
                             const std::string& resultPath,
-                            std::unique_ptr<word::ResultDocument> document) {
+                            std::unique_ptr<word::ResultDocument> document,
+                            const WritingTick& tick) {
     if (resultPath.empty()) {
         if (!document) {
             application.quit();
             return ResultFate::NoDocument;
         }
-        return showResult(host, *document) ? ResultFate::Shown : ResultFate::NotWritten;
+        return showResult(host, *document, tick) ? ResultFate::Shown : ResultFate::NotWritten;
     }
 
     ResultFate fate = ResultFate::NoDocument;
     host.setStepText("Сохранение файла словаря...");
     if (document) {
-        const word::Status saved = document->saveAs(resultPath);
+        word::Status saved;
+        longStep(host, tick, [&] { saved = document->saveAs(resultPath); });
         if (saved) {
             fate = ResultFate::Saved;
             document->close();
         } else {
             host.ask("Не удалось сохранить файл результата\r" + resultPath + "\r" + saved.error,
                      MessageIcon::Stop, MessageButtons::Ok);
-            showResult(host, *document);
+            showResult(host, *document, tick);
             fate = ResultFate::NotWritten;
         }
     }

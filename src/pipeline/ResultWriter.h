@@ -5,6 +5,7 @@
 // Engine failures while writing are passed over (the next step still runs). A failed save is
 // reported and the result shown instead, so nothing is lost; a failed show is reported too.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,14 +27,17 @@ struct CountSource {
 // Completes `summary` with `end` (its itemCount is taken from the store here), drains the store
 // into the body CR LF item CR LF ... item CR LF, and makes the document: text, sort (when the
 // mode sorts), one-cell table, summary. Null when the engine gave no document; the store is
-// drained all the same.
+// drained all the same. The long steps go through host.runWritingStep; `tick` (which may be
+// empty) keeps the elapsed label going meanwhile and during the drain.
 //
 // With an order other than the default the items are put in that order here, and the document
 // is not sorted. With counts (`counts` must then be given) the body is empty and the items stand
 // in the document's table of counts instead, one row each.
+using WritingTick = std::function<void()>;
 std::unique_ptr<word::ResultDocument> WriteResultDocument(word::Application& application,
                                                           RunHost& host, DictionaryStore& store,
                                                           std::u16string& summary, SummaryEnd end,
+                                                          const WritingTick& tick = {},
                                                           const CountSource* counts = nullptr);
 
 enum class ResultFate { Saved, Shown, NotWritten, NoDocument };
@@ -43,6 +47,7 @@ enum class ResultFate { Saved, Shown, NotWritten, NoDocument };
 // there is none. Says what became of the result.
 ResultFate SaveOrShowResult(RunHost& host, word::Application& application,
                             const std::string& resultPath,
-                            std::unique_ptr<word::ResultDocument> document);
+                            std::unique_ptr<word::ResultDocument> document,
+                            const WritingTick& tick = {});
 
 }  // namespace pipeline

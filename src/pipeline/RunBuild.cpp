@@ -228,7 +228,9 @@ RunOutcome Run::stopWithNo() {
 }
 
 RunOutcome Run::writeAndFinish() {
+    m_host.beginWritingStage();
     closeDocument();  // still open only after a stop answered Yes
+    const WritingTick tick = [this] { m_display->ShowElapsed(); };
     std::unique_ptr<word::ResultDocument> result;
     const bool empty = m_store.ItemCount() == 0;
     if (empty) {
@@ -239,11 +241,11 @@ RunOutcome Run::writeAndFinish() {
         std::optional<CountSource> counts;
         if (m_tally) counts.emplace(CountSource{*m_tally, sourceNames(m_sources)});
         result = WriteResultDocument(*m_application, m_host, m_store, m_summary, std::move(end),
-                                     counts ? &*counts : nullptr);
+                                     tick, counts ? &*counts : nullptr);
     }
     m_host.showProgress(m_documentEnd, -1);
     const ResultFate fate =
-        SaveOrShowResult(m_host, *m_application, m_resultPath, std::move(result));
+        SaveOrShowResult(m_host, *m_application, m_resultPath, std::move(result), tick);
     m_application.reset();
     endingSteps(m_host);
     if (empty) return RunOutcome::NoDictionary;

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,6 +57,20 @@ public:
     // empty path when the result is to be shown (the "не показывать результат" box clear).
     virtual std::optional<std::string> pickResultFile() = 0;
     virtual void processEvents() = 0;
+
+    // The writing stage. The run calls beginWritingStage once it starts writing its result
+    // (after the walk, or after a stop answered Yes); from then to the run's end it looks at no
+    // stop request, so a front end may take "Отмена" and closing as nothing.
+    virtual void beginWritingStage() {}
+    // One long step of the writing stage (making, sorting or saving the result), which calls
+    // nothing of the host's and may throw what it throws. The host runs it and returns when it
+    // is done; meanwhile it may keep its display alive by calling `tick` now and then on its
+    // own thread (tick updates the elapsed label through this host). By default it just runs it.
+    virtual void runWritingStep(const std::function<void()>& step,
+                                const std::function<void()>& tick) {
+        (void)tick;
+        step();
+    }
 
     virtual std::chrono::system_clock::time_point now() const = 0;
     virtual LocaleFormat localeFormat() const = 0;

@@ -1,5 +1,7 @@
 #include "platform/FilePickers.h"
 
+#include <QFileInfo>
+
 namespace platform {
 
 namespace {
@@ -14,11 +16,13 @@ QString folderToRemember(const QString& chosen, const QString& startFolder) {
     return folder.isEmpty() ? startFolder : folder;
 }
 
-QString withDocExtension(const QString& path) {
-    const QString kDoc = QStringLiteral(".doc");
-    if (path.right(kDoc.size()).toLower() == kDoc) return path;
-    return path + kDoc;
+// An existing file the result would replace (a folder is no such file: saving reports it).
+bool wouldReplace(const QString& path) {
+    const QFileInfo info(path);
+    return info.exists() && !info.isDir();
 }
+
+QString nameOf(const QString& path) { return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); }
 
 }  // namespace
 
@@ -45,14 +49,31 @@ std::optional<QString> pickExceptionsFile(FileDialogs& dialogs, SettingsStore& s
     return chosen;
 }
 
+QString withDocExtension(const QString& path) {
+    const QString name = nameOf(path);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const bool hasExtension = dot > 0 && dot < name.size() - 1;
+    return hasExtension ? path : path + QStringLiteral(".doc");
+}
+
 std::optional<QString> PickResultFile(FileDialogs& dialogs, SettingsStore& settings,
                                       bool saveResult) {
     if (!saveResult) return QString();
-    const QString start = settings.read(settings_keys::kDirResult);
-    const QString chosen = dialogs.showSave(kResultTitle, kResultFilter, start, kResultInitialName);
-    if (chosen.isEmpty()) return std::nullopt;
-    settings.write(settings_keys::kDirResult, folderToRemember(chosen, start));
-    return withDocExtension(chosen);
+    const QString remembered = settings.read(settings_keys::kDirResult);
+    QString start = remembered;
+    QString name = kResultInitialName;
+    for (;;) {
+        const QString chosen = dialogs.showSave(kResultTitle, kResultFilter, start, name);
+        if (chosen.isEmpty()) return std::nullopt;
+        const QString path = withDocExtension(chosen);
+        if (!wouldReplace(path) || dialogs.confirmReplace(kResultTitle, path)) {
+            settings.write(settings_keys::kDirResult, folderToRemember(chosen, remembered));
+            return path;
+        }
+        // Not to be replaced: the dialog again, where the user left it.
+        start = folderToRemember(path, start);
+        name = nameOf(path);
+    }
 }
 
 }  // namespace platform

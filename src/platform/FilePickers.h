@@ -39,10 +39,15 @@ std::optional<QString> pickExceptionsFile(FileDialogs& dialogs, SettingsStore& s
 
 // The result file of a run. With `saveResult` false nothing is asked and the empty text comes
 // back (the result is to be shown). Otherwise the save dialog starts in "DirResult" with
-// "Result.doc"; nullopt when the user cancelled (the run ends, nothing written). A chosen path
-// writes its folder to "DirResult" and gets ".doc" appended unless it already ends so (letter
-// case aside).
+// "Result.doc"; nullopt when the user cancelled (the run ends, nothing written). A chosen name
+// without an extension gets ".doc"; when the file so named exists the user is asked whether to
+// replace it, and a No shows the dialog again. The path accepted writes its folder to
+// "DirResult".
 std::optional<QString> PickResultFile(FileDialogs& dialogs, SettingsStore& settings,
                                       bool saveResult);
+
+// `path` with ".doc" appended when its file name has no extension (no "." after its first
+// character and before its last).
+QString withDocExtension(const QString& path);
 
 }  // namespace platform

@@ -3,9 +3,11 @@
 // the result document only records what was done to it. What happened is kept in a shared
 // log the test reads after the run.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "word/Contract.h"
@@ -22,6 +24,9 @@ struct FakeWordLog {
     std::u16string resultText;
     std::string savedPath;
     bool shown = false;
+    // Called while the result's text is set, on whichever thread the window runs that step.
+    std::function<void()> whileWriting;
+    std::thread::id writingThread;
 };
 
 class FakeItems : public word::ItemCursor {
@@ -75,6 +80,8 @@ class FakeResult : public word::ResultDocument {
     explicit FakeResult(FakeWordLog& log) : m_log(log) {}
     bool setText(std::u16string_view body) override {
         m_log.resultText = body;
+        m_log.writingThread = std::this_thread::get_id();
+        if (m_log.whileWriting) m_log.whileWriting();
         return true;
     }
     bool sortParagraphs() override { return true; }

@@ -9,7 +9,9 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <chrono>
 #include <memory>
+#include <optional>
 
 #include "app/Form1.h"
 #include "app/ScriptedMessageBoxes.h"
@@ -32,8 +34,9 @@ class WindowFixture {
         m_messages = messages.get();
         if (!startWord) startWord = [] { return std::unique_ptr<word::Application>(); };
         window = std::make_unique<app::Form1>(
-            m_settings,
-            app::Form1::Services{std::move(dialogs), std::move(messages), std::move(startWord)});
+            m_settings, app::Form1::Services{std::move(dialogs), std::move(messages),
+                                             std::move(startWord), [this] { return frameTime(); },
+                                             [this] { return frameTime(); }});
     }
 
     template <typename Control = QWidget>
@@ -51,12 +54,24 @@ class WindowFixture {
     QString text(const QString& labelName) const { return find<QLabel>(labelName)->text(); }
     void click(const QString& name) const { find<QAbstractButton>(name)->click(); }
 
+    // The clocks the window paces its frames by (time and work alike): the real time, until a
+    // test holds them still (then only the first progress of a run, and the writing stage, let
+    // events through) or moves them on by hand.
+    void holdFrameClock() { m_heldFrameTime = std::chrono::nanoseconds(0); }
+    void advanceFrameClock(std::chrono::milliseconds by) { *m_heldFrameTime += by; }
+
     ScriptedFileDialogs& dialogs() { return *m_dialogs; }
     ScriptedMessageBoxes& messages() { return *m_messages; }
     platform::SettingsStore& settings() { return m_settings; }
     QString folder() const { return m_dir.path(); }
 
   private:
+    std::chrono::nanoseconds frameTime() const {
+        if (m_heldFrameTime) return *m_heldFrameTime;
+        return std::chrono::steady_clock::now().time_since_epoch();
+    }
+
+    std::optional<std::chrono::nanoseconds> m_heldFrameTime;
     QTemporaryDir m_dir;
     platform::SettingsStore m_settings;
     ScriptedFileDialogs* m_dialogs = nullptr;

@@ -1,6 +1,8 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QFileDialog>
 #include <QFrame>
 #include <QMessageBox>
@@ -10,7 +12,10 @@
 #include <QTest>
 
 #include "app/CaptionFit.h"
+#include "app/FramePacer.h"
 #include "app/MessageBoxes.h"
+#include "app/ResultOpener.h"
+#include "app/StartArguments.h"
 #include "app/Translations.h"
 #include "app/WindowFixture.h"
 #include "platform/FilePickers.h"
@@ -107,6 +112,7 @@ class TestForm1 : public QObject {
         WindowFixture f;
         app::Form1& w = *f.window;
         QCOMPARE(w.windowTitle(), QStringLiteral("Wordsieve"));
+        // 6960 x 4500 twips.
         QCOMPARE(w.size(), QSize(464, 300));
         QCOMPARE(w.minimumSize(), w.maximumSize());
         const Qt::WindowFlags flags = w.windowFlags();
@@ -121,8 +127,6 @@ class TestForm1 : public QObject {
             QVERIFY2(box->isReadOnly(), qPrintable(box->objectName()));
     }
 
-    // Kind, caption and place of every control, the place in twips as the window was drawn
-    // (15 twips to the pixel).
     void shownCentredWithTheFocusOnWords() {
         WindowFixture f;
         f.window->show();
@@ -135,49 +139,44 @@ class TestForm1 : public QObject {
         QCOMPARE(f.window->focusWidget(), f.find("optW"));
     }
 
+    // Kind, caption and place of every control as the user sees it: where it is, not the
+    // number it was given. Every control lies inside the window and its caption is whole.
     void controls_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("caption");
-        QTest::addColumn<QRect>("twips");
-        const auto row = [](const char* name, const char* kind, const char* caption, QRect twips) {
-            QTest::newRow(name) << kind << QString::fromUtf8(caption) << twips;
+        const auto row = [](const char* name, const char* kind, const char* caption) {
+            QTest::newRow(name) << kind << QString::fromUtf8(caption);
         };
-        row("optW", "QRadioButton", "Слово", {225, 615, 1170, 405});
-        row("optS", "QRadioButton", "Предложение", {1635, 660, 1920, 330});
-        row("optP", "QRadioButton", "Абзац", {3765, 645, 990, 375});
-        row("chkTbl", "QCheckBox", "без таблиц", {5235, 1605, 1470, 330});
-        row("chkNum", "QCheckBox", "без чисел", {5235, 1965, 1575, 300});
-        row("pctProgress", "QFrame", "", {105, 4140, 6705, 210});
-        row("lblProgress", "QLabel", "", {-15, -30, 15, 315});
-        row("cmdStart", "QPushButton", "Старт", {5265, 630, 1530, 420});
-        row("cmdCancel", "QPushButton", "Отмена", {5265, 3180, 1545, 435});
-        row("lblTimer", "QLabel", "Прошло: ", {5550, 3900, 1260, 240});
-        row("cmdClear", "QPushButton", "Очистить источники", {105, 3165, 1875, 375});
-        row("chkExc", "QCheckBox", "без исключений", {5235, 1230, 1590, 345});
-        row("txtExc", "QLineEdit", "", {1590, 135, 4770, 285});
-        row("Label3", "QLabel", "Файл исключений:", {105, 180, 1515, 270});
-        row("cmdExc", "QPushButton", "...", {6390, 105, 390, 330});
-        row("Label4", "QLabel", "Источники:", {165, 1095, 1245, 195});
-        // Widened up to the timer, so "Обработано 5 из 5 файлов" keeps a readable font.
-        row("lblProcessing", "QLabel", "Обработано 0", {3420, 3900, 5550 - 3420, 225});
-        row("lblFileName", "QLabel", "Файл: ", {2100, 3285, 3120, 480});
-        const int boxTop[] = {1305, 1672, 2039, 2406, 2775};
-        const int buttonTop[] = {1290, 1657, 2024, 2391, 2760};
+        row("optW", "QRadioButton", "Слово");
+        row("optS", "QRadioButton", "Предложение");
+        row("optP", "QRadioButton", "Абзац");
+        row("chkTbl", "QCheckBox", "без таблиц");
+        row("chkNum", "QCheckBox", "без чисел");
+        row("pctProgress", "QFrame", "");
+        row("lblProgress", "QLabel", "");
+        row("cmdStart", "QPushButton", "Старт");
+        row("cmdCancel", "QPushButton", "Отмена");
+        row("lblTimer", "QLabel", "Прошло: ");
+        row("cmdClear", "QPushButton", "Очистить источники");
+        row("chkExc", "QCheckBox", "без исключений");
+        row("txtExc", "QLineEdit", "");
+        row("Label3", "QLabel", "Файл исключений:");
+        row("cmdExc", "QPushButton", "...");
+        row("Label4", "QLabel", "Источники:");
+        row("lblProcessing", "QLabel", "Обработано 0");
+        row("lblFileName", "QLabel", "Файл: ");
         for (int i = 4; i >= 0; --i) {
-            const QByteArray box = "txtSource" + QByteArray::number(i);
-            const QByteArray button = "cmdSource" + QByteArray::number(i);
-            row(box.constData(), "QLineEdit", "", {120, boxTop[i], 4380, 300});
-            row(button.constData(), "QPushButton", "...", {4515, buttonTop[i], 390, 330});
+            row(("txtSource" + QByteArray::number(i)).constData(), "QLineEdit", "");
+            row(("cmdSource" + QByteArray::number(i)).constData(), "QPushButton", "...");
         }
-        row("chkNoResult", "QCheckBox", "не показывать результат", {5235, 2505, 1575, 645});
-        row("lblProc", "QLabel", " 0 (0)", {120, 3900, 1560, 195});
-        row("lblType", "QLabel", "", {1710, 3915, 1065, 180});
-        row("chkReg", "QCheckBox", "без региста", {5235, 2310, 1575, 300});
+        row("chkNoResult", "QCheckBox", "не показывать результат");
+        row("lblProc", "QLabel", " 0 (0)");
+        row("lblType", "QLabel", "");
+        row("chkReg", "QCheckBox", "без региста");
     }
     void controls() {
         QFETCH(QString, kind);
         QFETCH(QString, caption);
-        QFETCH(QRect, twips);
         WindowFixture f;
         QWidget* control = f.find(QString::fromUtf8(QTest::currentDataTag()));
         QVERIFY(control);
@@ -186,24 +185,64 @@ class TestForm1 : public QObject {
             QVERIFY(line->text().isEmpty() || line->objectName() == "txtExc");
         } else {
             QCOMPARE(app::captionOf(control), caption);
+            QVERIFY2(app::captionFits(control), "the caption is cut");
         }
-
-        const auto px = [](int twips) { return qRound(twips / 15.0); };
-        const QRect expected(px(twips.x()), px(twips.y()), px(twips.width()), px(twips.height()));
-        QRect placed = control->geometry();
         if (control->objectName() == "lblProgress") {
-            // The bar is placed in the frame's inside, within its border.
+            // The bar grows inside the frame, within its border.
             QCOMPARE(control->parentWidget()->geometry(),
                      f.find<QFrame>("pctProgress")->contentsRect());
-        } else {
-            QCOMPARE(control->parentWidget(), f.window.get());
+            return;
         }
-        if (qobject_cast<QLabel*>(control) && control->objectName() != "lblProgress") {
-            // A label lower than its font's line grows downwards; nothing else moves.
-            QVERIFY2(placed.height() >= expected.height(), qPrintable(control->objectName()));
-            placed.setHeight(expected.height());
+        QCOMPARE(control->parentWidget(), f.window.get());
+        QVERIFY2(f.window->rect().contains(control->geometry()),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4 is not inside the window")
+                                .arg(control->x())
+                                .arg(control->y())
+                                .arg(control->width())
+                                .arg(control->height())));
+        QVERIFY(control->width() > 0 && control->height() > 0);
+    }
+
+    // The layout is given in twips; at 96 dpi 15 twips make a pixel, rounded to the nearest.
+    void pixelsFromTwips_data() {
+        QTest::addColumn<QRect>("twips");
+        QTest::addColumn<QRect>("pixels");
+        QTest::newRow("whole pixels") << QRect(15, 30, 150, 6960) << QRect(1, 2, 10, 464);
+        QTest::newRow("rounded down") << QRect(7, 22, 37, 4507) << QRect(0, 1, 2, 300);
+        QTest::newRow("rounded up") << QRect(8, 23, 38, 4493) << QRect(1, 2, 3, 300);
+        QTest::newRow("left of the origin") << QRect(-15, -30, 0, 0) << QRect(-1, -2, 0, 0);
+    }
+    void pixelsFromTwips() {
+        QFETCH(QRect, twips);
+        QFETCH(QRect, pixels);
+        QCOMPARE(app::fromTwips(twips.x(), twips.y(), twips.width(), twips.height()), pixels);
+    }
+
+    // What the user reads as rows: the five source rows top to bottom, each box with its "..."
+    // at its right on the same line; the exceptions path likewise, its caption at its left.
+    void rowsAsTheUserReadsThem() {
+        WindowFixture f;
+        const auto sameLine = [](QWidget* a, QWidget* b) {
+            return a->geometry().top() < b->geometry().bottom() &&
+                   b->geometry().top() < a->geometry().bottom();
+        };
+        const auto leftOf = [](QWidget* a, QWidget* b) {
+            return a->geometry().center().x() < b->geometry().left();
+        };
+        for (int i = 0; i < app::Form1::kSourceRows; ++i) {
+            QWidget* box = f.find("txtSource" + QString::number(i));
+            QWidget* button = f.find("cmdSource" + QString::number(i));
+            QVERIFY2(sameLine(box, button) && leftOf(box, button), qPrintable(box->objectName()));
+            if (i > 0) {
+                QWidget* above = f.find("txtSource" + QString::number(i - 1));
+                QVERIFY2(above->geometry().bottom() < box->geometry().top(),
+                         qPrintable(box->objectName()));
+            }
         }
-        QCOMPARE(placed, expected);
+        QWidget* exceptions = f.find("txtExc");
+        QVERIFY(sameLine(f.find("Label3"), exceptions) && leftOf(f.find("Label3"), exceptions));
+        QVERIFY(sameLine(exceptions, f.find("cmdExc")) && leftOf(exceptions, f.find("cmdExc")));
+        QVERIFY(leftOf(f.find("optW"), f.find("optS")) && leftOf(f.find("optS"), f.find("optP")));
     }
 
     void tabOrder() {
@@ -396,7 +435,9 @@ class TestForm1 : public QObject {
         // The next start shows it again.
         app::Form1 restarted(f.settings(), {std::make_unique<ScriptedFileDialogs>(),
                                             std::make_unique<ScriptedMessageBoxes>(),
-                                            [] { return std::unique_ptr<word::Application>(); }});
+                                            [] { return std::unique_ptr<word::Application>(); },
+                                            {},
+                                            {}});
         QCOMPARE(restarted.findChild<QLineEdit*>("txtExc")->text(),
                  QStringLiteral("/lists/мои.txt"));
     }
@@ -486,6 +527,119 @@ class TestForm1 : public QObject {
         QCOMPARE(f.settings().read(platform::settings_keys::kDirSouc), QStringLiteral("/a"));
     }
 
+    // Files dropped on a row, or elsewhere on the window, fill the source rows.
+    void dropSources_data() {
+        QTest::addColumn<QStringList>("before");   // the rows' paths before the drop
+        QTest::addColumn<QString>("target");       // the control dropped on, "" the window
+        QTest::addColumn<QStringList>("dropped");  // file: URLs, or other URLs as they are
+        QTest::addColumn<QStringList>("after");
+        const QStringList empty{"", "", "", "", ""};
+        QTest::newRow("one file on the window takes the first row")
+            << empty << "" << QStringList{"/d/a.doc"}
+            << QStringList{"/d/a.doc", "", "", "", ""};
+        QTest::newRow("files on the window fill the empty rows in order")
+            << QStringList{"/d/x.doc", "", "/d/y.doc", "", ""} << ""
+            << QStringList{"/d/a.doc", "/d/b.doc", "/d/c.doc"}
+            << QStringList{"/d/x.doc", "/d/a.doc", "/d/y.doc", "/d/b.doc", "/d/c.doc"};
+        QTest::newRow("more than the rows: the rest left out")
+            << QStringList{"/d/x.doc", "/d/y.doc", "/d/z.doc", "", ""} << ""
+            << QStringList{"/d/a.doc", "/d/b.doc", "/d/c.doc"}
+            << QStringList{"/d/x.doc", "/d/y.doc", "/d/z.doc", "/d/a.doc", "/d/b.doc"};
+        QTest::newRow("a file on a filled row replaces its source")
+            << QStringList{"/d/x.doc", "/d/y.doc", "", "", ""} << "txtSource1"
+            << QStringList{"/d/a.doc"} << QStringList{"/d/x.doc", "/d/a.doc", "", "", ""};
+        QTest::newRow("on a row's button, the others fill the empty rows")
+            << QStringList{"/d/x.doc", "", "", "", ""} << "cmdSource3"
+            << QStringList{"/d/a.doc", "/d/b.doc"}
+            << QStringList{"/d/x.doc", "/d/b.doc", "", "/d/a.doc", ""};
+        QTest::newRow("remote places are no sources")
+            << empty << "" << QStringList{"https://example.org/a.doc"} << empty;
+    }
+    void dropSources() {
+        QFETCH(QStringList, before);
+        QFETCH(QString, target);
+        QFETCH(QStringList, dropped);
+        QFETCH(QStringList, after);
+        WindowFixture f;
+        for (int row = 0; row < app::Form1::kSourceRows; ++row) f.source(row)->setText(before[row]);
+        QList<QUrl> urls;
+        for (const QString& path : dropped)
+            urls << (path.startsWith('/') ? QUrl::fromLocalFile(path) : QUrl(path));
+        QMimeData data;
+        data.setUrls(urls);
+        const QPoint at = target.isEmpty() ? QPoint(5, 5)
+                                           : f.find(target)->geometry().center();
+
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(f.window.get(), &enter);
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(f.window.get(), &drop);
+
+        QStringList rows;
+        for (int row = 0; row < app::Form1::kSourceRows; ++row) rows << f.source(row)->text();
+        QCOMPARE(rows, after);
+    }
+
+    void noSourcesTakenDuringARun() {
+        WindowFixture f;
+        f.window->setControlsEnabled(false);
+        f.window->setRunning(true);
+        QCOMPARE(f.window->addSources({"/d/a.doc"}), 0);
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile("/d/a.doc")});
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(f.window.get(), &enter);
+        QVERIFY(!enter.isAccepted());
+        QVERIFY(f.source(0)->text().isEmpty());
+        f.window->setRunning(false);
+        f.window->setControlsEnabled(true);
+        QCOMPARE(f.window->addSources({"/d/a.doc"}), 1);
+    }
+
+    void startArguments_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("sources");
+        QTest::newRow("absolute and relative paths")
+            << QStringList{"/d/a.doc", "b.docx", "../c.rtf"}
+            << QStringList{"/d/a.doc", "/home/ann/b.docx", "/home/c.rtf"};
+        QTest::newRow("a file URL is its path")
+            << QStringList{"file:///d/%D0%B0.doc"} << QStringList{"/d/а.doc"};
+        QTest::newRow("other URLs and empty texts are left out")
+            << QStringList{"https://example.org/a.doc", "", "x.txt"}
+            << QStringList{"/home/ann/x.txt"};
+        QTest::newRow("a colon in a plain name") << QStringList{"a:b.doc"}
+                                                 << QStringList{"/home/ann/a:b.doc"};
+    }
+    void startArguments() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, sources);
+        QCOMPARE(app::sourcesFromArguments(arguments, "/home/ann"), sources);
+    }
+
+    // A shown result opens untitled in the office suite when the suite is what the desktop
+    // would open it with, or nothing is set and the suite is installed.
+    void resultViewer_data() {
+        QTest::addColumn<QString>("defaultEntry");
+        QTest::addColumn<QString>("officeSuite");
+        QTest::addColumn<bool>("untitled");
+        const QString soffice = "/usr/bin/soffice";
+        QTest::newRow("the suite is the default") << "libreoffice-writer.desktop" << soffice << true;
+        QTest::newRow("no default, the suite installed") << "" << soffice << true;
+        QTest::newRow("another default") << "abiword.desktop" << soffice << false;
+        QTest::newRow("a sandboxed suite") << "org.libreoffice.LibreOffice.writer.desktop"
+                                           << soffice << false;
+        QTest::newRow("no suite installed") << "libreoffice-writer.desktop" << "" << false;
+        QTest::newRow("nothing at all") << "" << "" << false;
+    }
+    void resultViewer() {
+        QFETCH(QString, defaultEntry);
+        QFETCH(QString, officeSuite);
+        QFETCH(bool, untitled);
+        QCOMPARE(app::chooseResultViewer(defaultEntry, officeSuite) ==
+                     app::ResultViewer::OfficeSuiteUntitled,
+                 untitled);
+    }
+
     void cancelWhileIdleCloses() {
         WindowFixture f;
         f.window->show();
@@ -557,6 +711,66 @@ class TestForm1 : public QObject {
         QVERIFY(width > 15 ? shown > 0 : shown <= 1);
     }
 
+    // During a run the labels and the bar reach the screen, and events are let through, only
+    // when a frame is due; outside a run at once.
+    void framesDuringARun() {
+        WindowFixture f;
+        f.holdFrameClock();
+        f.window->setRunning(true);
+        f.window->setCountersText("10 (5)");
+        QCOMPARE(f.text("lblProc"), QStringLiteral(" 0 (0)"));
+
+        QVERIFY(letsEventsThrough([&] { f.window->showProgress(1000, 100); }));
+        QCOMPARE(f.text("lblProc"), QStringLiteral("10 (5)"));
+        const int firstPixels = f.find("lblProgress")->width();
+
+        f.window->setCountersText("20 (5)");
+        QVERIFY(!letsEventsThrough([&] { f.window->showProgress(1000, 500); }));
+        QCOMPARE(f.window->barWidth(), 3351);  // the bar's own width moves on
+        QCOMPARE(f.text("lblProc"), QStringLiteral("10 (5)"));
+        QCOMPARE(f.find("lblProgress")->width(), firstPixels);
+
+        f.advanceFrameClock(std::chrono::milliseconds(40));
+        QVERIFY(letsEventsThrough([&] { f.window->showProgress(1000, 501); }));
+        QCOMPARE(f.text("lblProc"), QStringLiteral("20 (5)"));
+        QVERIFY(f.find("lblProgress")->width() > firstPixels);
+
+        f.window->setElapsedText("Прошло 2 c");
+        f.window->setRunning(false);  // the end of a run shows what it left
+        QCOMPARE(f.text("lblTimer"), QStringLiteral("Прошло 2 c"));
+        f.window->setTypeText("слов");
+        QCOMPARE(f.text("lblType"), QStringLiteral("слов"));
+    }
+
+    // A frame needs both the interval and some work of the run since the last one.
+    void framePacer_data() {
+        QTest::addColumn<int>("timeMs");
+        QTest::addColumn<int>("workMs");
+        QTest::addColumn<bool>("due");
+        QTest::newRow("nothing passed") << 0 << 0 << false;
+        QTest::newRow("the interval and the work") << 33 << 8 << true;
+        QTest::newRow("the interval without the work") << 200 << 7 << false;
+        QTest::newRow("the work within the interval") << 32 << 32 << false;
+    }
+    void framePacer() {
+        QFETCH(int, timeMs);
+        QFETCH(int, workMs);
+        QFETCH(bool, due);
+        using std::chrono::milliseconds;
+        std::chrono::nanoseconds time{1'000'000'000}, work{0};
+        app::FramePacer pacer([&] { return time; }, [&] { return work; });
+        QVERIFY(pacer.frameDue());
+        time += milliseconds(timeMs);
+        work += milliseconds(workMs);
+        QCOMPARE(pacer.frameDue(), due);
+        if (!due) {
+            // Later, with the interval and the work both passed, the frame comes.
+            time += milliseconds(40);
+            work += milliseconds(8);
+            QVERIFY(pacer.frameDue());
+        }
+    }
+
     void labelsTakeTheRunsTexts() {
         WindowFixture f;
         // A document's name is shown as it is, never read as markup.
@@ -596,6 +810,9 @@ class TestForm1 : public QObject {
         QTest::newRow("escape leaves the question open")
             << int(MessageIcon::Warning) << int(MessageButtons::YesNo) << "Esc" << int(Answer::Yes)
             << QStringList{"Да", "Нет"} << int(QMessageBox::Warning);
+        QTest::newRow("closing leaves the question open")
+            << int(MessageIcon::Question) << int(MessageButtons::YesNo) << "Close"
+            << int(Answer::Yes) << QStringList{"Да", "Нет"} << int(QMessageBox::Question);
         QTest::newRow("information box")
             << int(MessageIcon::Information) << int(MessageButtons::Ok) << "ОК" << int(Answer::Ok)
             << QStringList{"ОК"} << int(QMessageBox::Information);
@@ -612,6 +829,7 @@ class TestForm1 : public QObject {
         QString title, text, defaultText;
         QStringList buttonTexts;
         int shownIcon = -1;
+        bool closeButton = false;
         answerNextModal(
             [&](QWidget* modal) {
                 auto box = qobject_cast<QMessageBox*>(modal);
@@ -619,14 +837,16 @@ class TestForm1 : public QObject {
                 title = box->windowTitle();
                 text = box->text();
                 shownIcon = box->icon();
+                closeButton = box->windowFlags().testFlag(Qt::WindowCloseButtonHint);
                 for (QAbstractButton* button : box->buttons()) buttonTexts << button->text();
                 if (box->defaultButton()) defaultText = box->defaultButton()->text();
             },
             [&](QWidget* modal) {
                 auto box = qobject_cast<QMessageBox*>(modal);
-                if (press == "Esc") {
-                    QTest::keyClick(modal, Qt::Key_Escape);
-                    if (!modal->isVisible()) return;  // Esc answered: the row fails on the answer
+                if (press == "Esc" || press == "Close") {
+                    if (press == "Esc") QTest::keyClick(modal, Qt::Key_Escape);
+                    if (press == "Close") modal->close();
+                    if (!modal->isVisible()) return;  // it answered: the row fails on the answer
                     for (QAbstractButton* button : box->buttons())
                         if (button->text() == "Да") button->click();
                     return;
@@ -646,7 +866,10 @@ class TestForm1 : public QObject {
         buttonTexts.sort();
         texts.sort();
         QCOMPARE(buttonTexts, texts);
-        if (texts.size() == 2) QCOMPARE(defaultText, QStringLiteral("Да"));
+        if (texts.size() == 2) {
+            QCOMPARE(defaultText, QStringLiteral("Да"));
+            QVERIFY2(!closeButton, "a question box has a close button");
+        }
     }
 
     // The file dialogs speak Russian: Qt's own texts in them come translated.

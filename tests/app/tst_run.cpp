@@ -3,7 +3,9 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QSemaphore>
 #include <QTest>
+#include <QThread>
 
 #include "app/FakeWord.h"
 #include "app/WindowFixture.h"
@@ -138,6 +140,84 @@ class TestRun : public QObject {
         QVERIFY(!f.window->isVisible());
     }
 
+    // While the result is written there is nothing left to stop: "Отмена" and closing the window
+    // change nothing, whether the window takes them during the step or only as the run ends.
+    void clicksWhileTheResultIsWritten_data() {
+        QTest::addColumn<bool>("close");
+        QTest::addColumn<bool>("takenDuringTheStep");
+        QTest::newRow("cancel, taken during the step") << false << true;
+        QTest::newRow("cancel, still queued at the end") << false << false;
+        QTest::newRow("close, taken during the step") << true << true;
+        QTest::newRow("close, still queued at the end") << true << false;
+    }
+    void clicksWhileTheResultIsWritten() {
+        QFETCH(bool, close);
+        QFETCH(bool, takenDuringTheStep);
+        FakeRun run;
+        WindowFixture& f = run.f;
+        f.window->show();
+        QSemaphore taken;
+        bool clickTaken = false, stopAskedFor = false, waitedInVain = false;
+        run.log.whileWriting = [&] {
+            QMetaObject::invokeMethod(
+                f.window.get(),
+                [&] {
+                    if (close) {
+                        f.window->close();
+                    } else {
+                        f.click("cmdCancel");
+                    }
+                    stopAskedFor = f.window->blnStop();
+                    clickTaken = true;
+                    taken.release();
+                },
+                Qt::QueuedConnection);
+            if (takenDuringTheStep) waitedInVain = !taken.tryAcquire(1, 5000);
+        };
+
+        f.click("cmdStart");
+        QCoreApplication::processEvents();  // anything left over: it must change nothing either
+
+        QVERIFY2(!waitedInVain, "the window took no events while the result was written");
+        QVERIFY2(clickTaken, "the click never reached the window");
+        QVERIFY(!stopAskedFor);
+        QVERIFY(f.window->isVisible());
+        QVERIFY(f.messages().shown().empty());
+        QVERIFY(run.log.shown);
+        QVERIFY(!f.window->blnRunning());
+        QVERIFY(!f.window->blnStop());
+        for (const QString& name : kInputs) QVERIFY2(f.find(name)->isEnabled(), qPrintable(name));
+        if (takenDuringTheStep) {
+            QVERIFY2(std::this_thread::get_id() != run.log.writingThread,
+                     "the step ran on the window's thread");
+        }
+
+        f.click("cmdCancel");  // idle again: "Отмена" closes as ever
+        QVERIFY(!f.window->isVisible());
+    }
+
+    // The elapsed label counts on while a long step of the writing stage runs.
+    void elapsedCountsWhileTheResultIsWritten() {
+        FakeRun run;
+        WindowFixture& f = run.f;
+        f.window->show();
+        QString seen;
+        bool counted = false;
+        run.log.whileWriting = [&] {
+            const QString atStart = readLabel(f, "lblTimer");
+            for (int poll = 0; poll < 250 && !counted; ++poll) {
+                QThread::msleep(20);
+                seen = readLabel(f, "lblTimer");
+                counted = seen != atStart && seen.startsWith("Прошло ");
+            }
+        };
+
+        f.click("cmdStart");
+
+        QVERIFY2(counted, qPrintable("the elapsed label stood at " + seen));
+        QVERIFY(run.log.shown);
+    }
+
     void cancelledResultDialogStartsNothing() {
         FakeRun run;
         WindowFixture& f = run.f;
@@ -214,6 +294,14 @@ class TestRun : public QObject {
     }
 
   private:
+    // A label's text read on the window's thread from the thread of a writing step.
+    static QString readLabel(WindowFixture& f, const QString& name) {
+        QString text;
+        QMetaObject::invokeMethod(
+            f.window.get(), [&] { text = f.text(name); }, Qt::BlockingQueuedConnection);
+        return text;
+    }
+
     // The paragraphs of a saved result, read back through the engine (which knows the format
     // by its content, so a copy named .docx is read the same).
     static QStringList paragraphsOf(const QString& path, const QString& scratch) {

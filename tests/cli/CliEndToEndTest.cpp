@@ -2,13 +2,20 @@
 // exit codes.
 
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "../pipeline/TempFolder.h"
 #include "pipeline/TextRules.h"
+#include "support/Cp1251.h"
 #include "word/formats/Readers.h"
 
 using testing_support::TempFolder;
@@ -45,8 +52,9 @@ std::string slurp(const std::string& path) {
 
 class CliEndToEnd : public ::testing::Test {
   protected:
-    CliRun run(const std::vector<std::string>& args) {
-        std::string command = "LC_ALL=C.UTF-8 TZ=UTC " + quoted(WORDSIEVE_CLI);
+    // `shellPrefix` runs first in the same shell, e.g. to set a limit for the program.
+    CliRun run(const std::vector<std::string>& args, const std::string& shellPrefix = {}) {
+        std::string command = shellPrefix + "LC_ALL=C.UTF-8 TZ=UTC " + quoted(WORDSIEVE_CLI);
         for (const std::string& arg : args) command += " " + quoted(arg);
         const std::string out = folder.file("stdout"), err = folder.file("stderr");
         command += " >" + quoted(out) + " 2>" + quoted(err) + " </dev/null";
@@ -60,20 +68,9 @@ class CliEndToEnd : public ::testing::Test {
 
     std::string exceptions(const std::string& utf8Text) {
         // CP1251 with CR LF, as the exceptions file is kept on the desktop.
-        std::string bytes;
-        for (char16_t c : pipeline::toUtf16(utf8Text)) {
-            if (c == u'\n')
-                bytes += "\r\n";
-            else if (c < 0x80)
-                bytes.push_back(static_cast<char>(c));
-            else if (c >= 0x410 && c <= 0x44F)
-                bytes.push_back(static_cast<char>(0xC0 + (c - 0x410)));
-            else if (c == 0x401)
-                bytes.push_back(static_cast<char>(0xA8));
-            else if (c == 0x451)
-                bytes.push_back(static_cast<char>(0xB8));
-        }
-        return folder.write("exceptions.txt", bytes);
+        std::string crLf;
+        for (char c : utf8Text) crLf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        return folder.write("exceptions.txt", testing_support::cp1251(crLf));
     }
 
     std::string standardExceptions() {
@@ -349,6 +346,117 @@ TEST_F(CliEndToEnd, SampleDocumentsRun) {
     EXPECT_NE(result.out.find("\nбиблиотека\n"), std::string::npos);
     EXPECT_NE(result.out.find("\nростова-на-дону\n"), std::string::npos);
     EXPECT_EQ(result.out.find("\nкоторый\n"), std::string::npos);  // an exception
+}
+
+// A run whose distinct words outgrow the memory the program may have: the user is told, and
+// the exit code is that of a result not written. The address space is limited for the program
+// alone; AddressSanitizer reserves far more than any such limit and ends the program itself
+// when memory runs out, so a sanitized build cannot show this.
+TEST_F(CliEndToEnd, OutOfMemoryIsExitFourWithItsMessage) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer ends the program on exhausted memory";
+#endif
+    // 600,000 distinct words on one line: a few MB to read, but a store of several times that.
+    std::string text;
+    for (size_t i = 0; i < 600'000; ++i) text += "w" + std::to_string(i) + " ";
+    const std::string source = folder.write("many.txt", text);
+    text.clear();
+    const CliRun result = run({"-q", source}, "ulimit -v 100000; ");
+    EXPECT_EQ(result.exitCode, 4) << result.err;
+    EXPECT_EQ(result.err, "Недостаточно памяти для обработки документов.\n");
+    EXPECT_EQ(result.out, "");
+}
+
+// The program on a terminal of its own, as a user starts it: its output as the terminal shows
+// it, and keys typed on it.
+class OnATerminal {
+  public:
+    explicit OnATerminal(const std::vector<std::string>& args) {
+        m_pid = forkpty(&m_terminal, nullptr, nullptr, nullptr);
+        if (m_pid != 0) return;
+        setenv("LC_ALL", "C.UTF-8", 1);
+        setenv("TZ", "UTC", 1);
+        std::vector<char*> argv{const_cast<char*>(WORDSIEVE_CLI)};
+        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        execv(WORDSIEVE_CLI, argv.data());
+        _exit(127);
+    }
+    ~OnATerminal() {
+        if (m_pid > 0 && !m_exited) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+        if (m_terminal >= 0) close(m_terminal);
+    }
+    bool started() const { return m_pid > 0 && m_terminal >= 0; }
+
+    // Reads the terminal until `text` has appeared (true) or the program has closed it or the
+    // bound has passed (false).
+    bool waitFor(const std::string& text, std::chrono::seconds bound) {
+        const auto deadline = std::chrono::steady_clock::now() + bound;
+        while (shown.find(text) == std::string::npos) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) return false;
+            pollfd ready{m_terminal, POLLIN, 0};
+            if (poll(&ready, 1, static_cast<int>(left.count())) <= 0) continue;
+            char buffer[65536];
+            const ssize_t n = read(m_terminal, buffer, sizeof buffer);
+            if (n <= 0) return false;  // the program has ended and closed the terminal
+            shown.append(buffer, static_cast<size_t>(n));
+        }
+        return true;
+    }
+    void type(const std::string& keys) { (void)!write(m_terminal, keys.data(), keys.size()); }
+
+    // The exit code once the program has closed the terminal, -1 when it has not within the
+    // bound or ended by a signal.
+    int exitCode(std::chrono::seconds bound) {
+        const auto deadline = std::chrono::steady_clock::now() + bound;
+        waitFor("\x01never shown\x01", bound);
+        int status = 0;
+        // The terminal closes a moment before the program has ended.
+        while (waitpid(m_pid, &status, WNOHANG) != m_pid) {
+            if (std::chrono::steady_clock::now() >= deadline) return -1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        m_exited = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    std::string shown;
+
+  private:
+    pid_t m_pid = -1;
+    int m_terminal = -1;
+    bool m_exited = false;
+};
+
+// Ctrl+C while the run walks a document: the run stops and asks whether to show what it has;
+// the command line answers No, so nothing is listed and the exit code tells of the stop. A run
+// that ended before the key arrived shows nothing about the stop: the document then grows.
+TEST_F(CliEndToEnd, CtrlCAsksTheStopQuestionAndExitsThree) {
+    for (size_t words = 200'000;; words *= 4) {
+        ASSERT_LE(words, 4'000'000u) << "every run ended before Ctrl+C reached it";
+        std::string text;
+        for (size_t i = 0; i < words; ++i) text += "слово" + std::to_string(i % 5000) + " ";
+        const std::string source = folder.write("long.txt", text);
+        OnATerminal cli({"-e", standardExceptions(), source});
+        ASSERT_TRUE(cli.started());
+        ASSERT_TRUE(cli.waitFor("long.txt", std::chrono::seconds(120))) << "no progress shown:\n"
+                                                                        << cli.shown;
+        cli.type("\x03");
+        const int exitCode = cli.exitCode(std::chrono::seconds(120));
+        if (exitCode == 0) continue;
+        EXPECT_EQ(exitCode, 3) << cli.shown;
+        EXPECT_NE(cli.shown.find("Обработка остановлена.\r\nПоказать частичный результат?\r\n"
+                                 "Ответ: Нет\r\n"),
+                  std::string::npos)
+            << cli.shown;
+        EXPECT_EQ(cli.shown.find("\r\nслово1\r\n"), std::string::npos) << "a listing came";
+        return;
+    }
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "TempFolder.h"
 #include "pipeline/ExceptionList.h"
 #include "pipeline/TextRules.h"
+#include "support/Cp1251.h"
+#include "support/Unprivileged.h"
 
 using pipeline::Answer;
 using pipeline::BuildMode;
@@ -17,23 +19,7 @@ using testing_support::TempFolder;
 
 namespace {
 
-// CP1251 bytes of a UTF-8 literal (Cyrillic and ASCII only).
-std::string cp1251(std::string_view utf8) {
-    std::string out;
-    for (char16_t c : pipeline::toUtf16(utf8)) {
-        if (c < 0x80)
-            out.push_back(static_cast<char>(c));
-        else if (c >= 0x410 && c <= 0x44F)
-            out.push_back(static_cast<char>(0xC0 + (c - 0x410)));
-        else if (c == 0x401)
-            out.push_back(static_cast<char>(0xA8));
-        else if (c == 0x451)
-            out.push_back(static_cast<char>(0xB8));
-        else
-            out.push_back('?');
-    }
-    return out;
-}
+using testing_support::cp1251;
 
 const std::string kWorkedExample =
     "[слова]\r\nкоторый\r\nтакже\r\n[предложения]\r\nЭто пример.\r\n[абзацы]\r\nСодержание";
@@ -247,6 +233,20 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  true,
                  u"\r\nдом\r\n"},
+        LoadCase{"Utf8BomThenSpacesIsEmpty",
+                 "\xEF\xBB\xBF   ",
+                 BuildMode::Paragraphs,
+                 {Answer::Yes, Answer::No},
+                 {"Файл исключений пуст.", kNoSection + "[абзацы]."},
+                 false,
+                 u""},
+        LoadCase{"Utf8BomWithAnInvalidByteStaysUtf8",
+                 "\xEF\xBB\xBF[слова]\r\nдом\xFF\r\nёж\r\n[предложения]\r\n",
+                 BuildMode::Words,
+                 {},
+                 {},
+                 true,
+                 u"\r\nдом\uFFFD\r\nёж\r\n"},
         LoadCase{"Utf8WithoutBom",
                  "[слова]\nдом\nёж\n[предложения]\n",
                  BuildMode::Words,
@@ -298,19 +298,24 @@ TEST(LoadExceptionList, FolderAndHiddenFileCountAsMissing) {
     }
 }
 
+// Read as an ordinary user: root reads through the permission bits.
 TEST(LoadExceptionList, UnreadableFileGetsTheMissingFileQuestion) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
     TempFolder folder;
-    const std::string path = folder.write("locked.txt", "[слова]\r\n");
+    const std::string path = folder.write("locked.txt", "[слова]\r\nдом\r\n[предложения]\r\n");
     std::filesystem::permissions(path, std::filesystem::perms::none);
-    CallLog log;
-    ScriptedHost host(log);
-    host.answers = {Answer::Yes};
-    const auto list = pipeline::LoadExceptionList(host, path, BuildMode::Words);
-    EXPECT_EQ(host.messages, std::vector<std::string>{
-                                 "Не найден файл исключений.\r\rПродолжить без учета исключений?"});
-    ASSERT_TRUE(list);
-    EXPECT_TRUE(list->empty());
+    const testing_support::UnprivilegedRun loaded =
+        testing_support::runUnprivileged(folder.path(), [&path] {
+            CallLog log;
+            ScriptedHost host(log);
+            host.answers = {Answer::Yes};
+            const auto list = pipeline::LoadExceptionList(host, path, BuildMode::Words);
+            std::string seen;
+            for (const std::string& message : host.messages) seen += message + "\n";
+            return seen + (!list ? "stopped" : list->empty() ? "no exceptions" : "exceptions");
+        });
+    ASSERT_TRUE(loaded.ran) << loaded.problem;
+    EXPECT_EQ(loaded.output,
+              "Не найден файл исключений.\r\rПродолжить без учета исключений?\nno exceptions");
 }
 
 }  // namespace

@@ -55,6 +55,11 @@ std::vector<ItemCase> itemCases() {
         {"NumberWithSuffixKept", W, u"1990-х", u"1990-х", false, true},
         {"LetterThenDigitKept", W, u"x86", u"x86", false, true},
         {"NumberKeptWithoutNumRule", W, u"1990", u"1990"},
+        {"NumberEndingInNineDropped", W, u"2019", std::nullopt, false, true},
+        {"NumberStartingWithZeroDropped", W, u"007", std::nullopt, false, true},
+        {"WordStartingWithZeroKept", W, u"007", u"007"},
+        {"WordStartingWithNineKept", W, u"9мм", u"9мм", false, true},
+        {"WordSlashDropped", W, u"/дом", std::nullopt},  // 47, just below the digits
         {"ExceptionMatchesLowerCasedWord", W, u"Москва", std::nullopt, true, false, false, false,
          u"\r\nмосква\r\n"},
         {"ExceptionInOtherCaseNeverMatches", W, u"Москва", u"москва", true, false, false, false,

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <initializer_list>
 #include <vector>
 
 #include "platform/FileDialogs.h"
@@ -27,6 +28,11 @@ class ScriptedFileDialogs : public platform::FileDialogs {
         for (const QString& path : answers) m_answers.push_back(path);
     }
     const std::vector<DialogRequest>& requests() const { return m_requests; }
+    // Answers to the replace question, in order; with none left it answers No.
+    void answerReplace(std::initializer_list<bool> answers) {
+        m_replaceAnswers.insert(m_replaceAnswers.end(), answers.begin(), answers.end());
+    }
+    const QStringList& replaceAsked() const { return m_replaceAsked; }
 
     QString showOpen(const QString& title, const QString& filter, const QString& startFolder,
                      const QString& initialName) override {
@@ -35,6 +41,14 @@ class ScriptedFileDialogs : public platform::FileDialogs {
     QString showSave(const QString& title, const QString& filter, const QString& startFolder,
                      const QString& initialName) override {
         return next({true, title, filter, startFolder, initialName});
+    }
+
+    bool confirmReplace(const QString&, const QString& path) override {
+        m_replaceAsked << path;
+        if (m_replaceAnswers.empty()) return false;
+        const bool yes = m_replaceAnswers.front();
+        m_replaceAnswers.pop_front();
+        return yes;
     }
 
   private:
@@ -48,6 +62,8 @@ class ScriptedFileDialogs : public platform::FileDialogs {
 
     std::deque<QString> m_answers;
     std::vector<DialogRequest> m_requests;
+    std::deque<bool> m_replaceAnswers;
+    QStringList m_replaceAsked;
 };
 
 }  // namespace testing_support

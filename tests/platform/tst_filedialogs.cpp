@@ -1,7 +1,11 @@
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -93,8 +97,9 @@ class TestFileDialogs : public QObject {
         QCOMPARE(seen.filters, QStringList{"Все файлы (*)"});
     }
 
-    // Saving over an earlier result is what the user asked for: no second question.
-    void saveStartsWithTheNameAndOverwritesWithoutAsking() {
+    // The dialog itself asks nothing about an existing file: the name it returns may still get an
+    // extension, and the picker asks about the final name (confirmReplace).
+    void saveStartsWithTheNameAndLeavesTheQuestionToThePicker() {
         QWidget owner;
         platform::QtFileDialogs dialogs(&owner);
         SeenDialog seen;
@@ -118,6 +123,100 @@ class TestFileDialogs : public QObject {
         QVERIFY(seen.qtsOwn);
         QCOMPARE(seen.selected, QStringList{m_dir.filePath("Result.doc")});
         QCOMPARE(seen.folder, m_dir.path());
+    }
+
+    // On any system locale the file list writes sizes, dates and a folder's kind the Russian
+    // way, and no column is narrower than what it shows.
+    void fileListInRussian() {
+        QTemporaryDir folder;
+        QVERIFY(QDir(folder.path()).mkdir("папка"));
+        QFile file(folder.filePath("отчёт.doc"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(1536, 'x'));
+        file.close();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QFileDialog dialog(nullptr, "Укажите источник", folder.path());
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        platform::russianFileList(dialog);
+        dialog.setViewMode(QFileDialog::Detail);
+        dialog.setDirectory(folder.path());
+        auto details = dialog.findChild<QTreeView*>("treeView");
+        QVERIFY(details);
+        QAbstractItemModel* model = details->model();
+        const auto rowOf = [&](const QString& name) {
+            QModelIndex found;
+            const QModelIndex root = details->rootIndex();
+            for (int row = 0; row < model->rowCount(root); ++row) {
+                const QModelIndex index = model->index(row, 0, root);
+                if (index.data().toString() == name) found = index;
+            }
+            return found;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(rowOf("отчёт.doc").isValid() && rowOf("папка").isValid(), 5000);
+        const QModelIndex doc = rowOf("отчёт.doc");
+        const QModelIndex sub = rowOf("папка");
+
+        QCOMPARE(doc.siblingAtColumn(1).data().toString(), QStringLiteral("1,5 кБ"));
+        QCOMPARE(sub.siblingAtColumn(2).data().toString(), QStringLiteral("Папка"));
+        const QString modified = doc.siblingAtColumn(3).data().toString();
+        QVERIFY2(QRegularExpression("^\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d$").match(modified).hasMatch(),
+                 qPrintable(modified));
+
+        const QFontMetrics metrics(details->font());
+        QHeaderView* header = details->header();
+        for (int column = 1; column < header->count(); ++column) {
+            const QString title = model->headerData(column, Qt::Horizontal).toString();
+            int widest = QFontMetrics(header->font()).horizontalAdvance(title);
+            for (const QModelIndex& row : {doc, sub})
+                widest = std::max(widest, metrics.horizontalAdvance(
+                                              row.siblingAtColumn(column).data().toString()));
+            QTRY_VERIFY2_WITH_TIMEOUT(header->sectionSize(column) > widest, qPrintable(title), 5000);
+        }
+        QLocale::setDefault(QLocale::system());
+    }
+
+    void replaceQuestion_data() {
+        QTest::addColumn<QString>("press");
+        QTest::addColumn<bool>("replace");
+        QTest::newRow("yes replaces") << "Да" << true;
+        QTest::newRow("no keeps") << "Нет" << false;
+        QTest::newRow("escape keeps") << "Esc" << false;
+    }
+    void replaceQuestion() {
+        QFETCH(QString, press);
+        QFETCH(bool, replace);
+        QWidget owner;
+        platform::QtFileDialogs dialogs(&owner);
+        QString title, text, defaultText;
+        QStringList buttonTexts;
+        answerNextModal(
+            [&](QWidget* modal) {
+                auto box = qobject_cast<QMessageBox*>(modal);
+                if (!box) return;
+                title = box->windowTitle();
+                text = box->text();
+                for (QAbstractButton* button : box->buttons()) buttonTexts << button->text();
+                if (box->defaultButton()) defaultText = box->defaultButton()->text();
+            },
+            [&](QWidget* modal) {
+                if (press == "Esc") {
+                    QTest::keyClick(modal, Qt::Key_Escape);
+                    return;
+                }
+                if (auto box = qobject_cast<QMessageBox*>(modal)) {
+                    for (QAbstractButton* button : box->buttons())
+                        if (button->text() == press) button->click();
+                }
+            });
+
+        const bool answer = dialogs.confirmReplace("Укажите файл результата", "/out/Словарь.doc");
+
+        QCOMPARE(answer, replace);
+        QCOMPARE(title, QStringLiteral("Укажите файл результата"));
+        QCOMPARE(text, QStringLiteral("Файл /out/Словарь.doc уже существует. Заменить его?"));
+        buttonTexts.sort();
+        QCOMPARE(buttonTexts, (QStringList{"Да", "Нет"}));
+        QCOMPARE(defaultText, QStringLiteral("Нет"));
     }
 
   private:

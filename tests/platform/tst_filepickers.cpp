@@ -1,3 +1,5 @@
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -179,9 +181,18 @@ class TestFilePickers : public QObject {
         QTest::newRow("upper-case extension stays")
             << "/out/REPORT.DOC" << false << "/out/REPORT.DOC"
             << "/out";
-        QTest::newRow("docx gets .doc after it")
-            << "/out/Report.docx" << false << "/out/Report.docx.doc"
+        QTest::newRow("another extension stays")
+            << "/out/Report.docx" << false << "/out/Report.docx"
             << "/out";
+        QTest::newRow("a dot in a folder is no extension")
+            << "/out/v1.2/Report" << false << "/out/v1.2/Report.doc"
+            << "/out/v1.2";
+        QTest::newRow("a leading dot is no extension") << "/out/.Report" << false
+                                                       << "/out/.Report.doc"
+                                                       << "/out";
+        QTest::newRow("a trailing dot is no extension") << "/out/Report." << false
+                                                        << "/out/Report..doc"
+                                                        << "/out";
         QTest::newRow("mixed-case extension stays") << "/out/a.Doc" << false << "/out/a.Doc"
                                                     << "/out";
         QTest::newRow("name shorter than the extension") << "doc" << false << "doc.doc"
@@ -212,6 +223,54 @@ class TestFilePickers : public QObject {
         QCOMPARE(asked.startFolder, QStringLiteral("/remembered"));
         QCOMPARE(asked.initialName, QStringLiteral("Result.doc"));
         QCOMPARE(m_settings->read(keys::kDirResult), dirAfter);
+    }
+
+    // An existing result file is replaced only after a Yes; a No shows the dialog again where
+    // the user left it, and nothing is remembered until a file is accepted.
+    void resultReplacesOnlyAfterYes_data() {
+        QTest::addColumn<QStringList>("answers");    // names typed, in the folder
+        QTest::addColumn<QList<bool>>("replace");     // answers to the replace question
+        QTest::addColumn<QString>("result");          // name accepted, "" for a cancel
+        QTest::addColumn<int>("questions");
+        QTest::newRow("new file, nothing asked") << QStringList{"new.doc"} << QList<bool>{}
+                                                 << "new.doc" << 0;
+        QTest::newRow("existing file, yes") << QStringList{"old.doc"} << QList<bool>{true}
+                                            << "old.doc" << 1;
+        QTest::newRow("existing after the extension, yes")
+            << QStringList{"old"} << QList<bool>{true} << "old.doc" << 1;
+        QTest::newRow("existing file, no, then another")
+            << QStringList{"old.doc", "new.doc"} << QList<bool>{false} << "new.doc" << 1;
+        QTest::newRow("existing file, no, then cancel")
+            << QStringList{"old.doc", ""} << QList<bool>{false} << "" << 1;
+        QTest::newRow("a folder is not asked about") << QStringList{"folder.doc"} << QList<bool>{}
+                                                     << "folder.doc" << 0;
+    }
+    void resultReplacesOnlyAfterYes() {
+        QFETCH(QStringList, answers);
+        QFETCH(QList<bool>, replace);
+        QFETCH(QString, result);
+        QFETCH(int, questions);
+        const QString out = m_dir->filePath("out");
+        QVERIFY(QDir().mkpath(out + "/folder.doc"));
+        QFile old(out + "/old.doc");
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.close();
+        ScriptedFileDialogs dialogs;
+        for (const QString& name : answers) dialogs.answer({name.isEmpty() ? "" : out + "/" + name});
+        for (bool yes : replace) dialogs.answerReplace({yes});
+
+        const auto path = platform::PickResultFile(dialogs, *m_settings, true);
+
+        QCOMPARE(path.has_value(), !result.isEmpty());
+        if (path) QCOMPARE(*path, out + "/" + result);
+        QCOMPARE(dialogs.replaceAsked().size(), questions);
+        if (questions > 0) QCOMPARE(dialogs.replaceAsked().front(), out + "/old.doc");
+        QCOMPARE(dialogs.requests().size(), size_t(answers.size()));
+        if (answers.size() > 1) {
+            QCOMPARE(dialogs.requests().at(1).startFolder, out);
+            QCOMPARE(dialogs.requests().at(1).initialName, QStringLiteral("old.doc"));
+        }
+        QCOMPARE(m_settings->read(keys::kDirResult), path ? out : QString());
     }
 
     void resultShownAsksNothing() {

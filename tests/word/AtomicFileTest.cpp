@@ -11,6 +11,7 @@
 #include <string>
 
 #include "ResultTestSupport.h"
+#include "support/Unprivileged.h"
 #include "word/result/AtomicFile.h"
 #include "word/result/ResultDoc.h"
 
@@ -36,29 +37,33 @@ struct FailureCase {
     // Prepares the scratch folder and returns the path to save under.
     std::function<std::string(const ScratchFolder&)> prepare;
     const char* reason;
-    bool rootBypasses;  // permission checks do not hold for root
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 class SaveFailure : public ::testing::TestWithParam<FailureCase> {};
 
+// Saved as an ordinary user: root would write through the permission bits.
 TEST_P(SaveFailure, LeavesEverythingAsItWas) {
-    if (GetParam().rootBypasses && geteuid() == 0) GTEST_SKIP() << "root ignores permissions";
     ScratchFolder folder;
     const std::string path = GetParam().prepare(folder);
 
-    const Status saved = smallDocument()->saveAs(path);
+    const testing_support::UnprivilegedRun saved =
+        testing_support::runUnprivileged(folder.path(), [&path] {
+            const Status status = smallDocument()->saveAs(path);
+            return status.ok ? std::string("(saved)") : status.error;
+        });
 
-    EXPECT_FALSE(saved.ok);
-    EXPECT_EQ(saved.error, GetParam().reason);
+    ASSERT_TRUE(saved.ran) << saved.problem;
+    EXPECT_EQ(saved.output, GetParam().reason);
     for (const std::string& folderPath : {folder.path(), folder.file("sub")}) {
         for (const std::string& name : folder.entries(folderPath)) {
             EXPECT_EQ(name.find(".wordsieve-"), std::string::npos) << "temporary file left";
         }
     }
     if (std::filesystem::is_regular_file(path)) {
-        EXPECT_EQ(testing_support::readWholeFile(path), kOldBytes);
+        EXPECT_TRUE(testing_support::readWholeFile(path) == kOldBytes)
+            << "the old file was replaced";
     }
 }
 
@@ -76,27 +81,27 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FailureCase{"MissingFolder",
                     [](const ScratchFolder& f) { return f.file("missing/result.doc"); },
-                    "Папка не найдена", false},
+                    "Папка не найдена"},
         FailureCase{"FolderIsAFile",
                     [](const ScratchFolder& f) {
                         testing_support::writeWholeFile(f.file("sub"), kOldBytes);
                         return f.file("sub/result.doc");
                     },
-                    "Путь к файлу указан неверно", false},
+                    "Путь к файлу указан неверно"},
         FailureCase{"NameIsAFolder",
                     [](const ScratchFolder& f) {
                         mkdir(f.file("sub").c_str(), 0700);
                         return f.file("sub");
                     },
-                    "Под этим именем уже есть папка", false},
+                    "Под этим именем уже есть папка"},
         FailureCase{"NoFileName", [](const ScratchFolder& f) { return f.path() + "/"; },
-                    "Папка не найдена", false},
+                    "Папка не найдена"},
         FailureCase{"ReadOnlyFolder",
                     [](const ScratchFolder& f) { return existingIn(f, 0500, 0600); },
-                    "Нет доступа к папке", true},
+                    "Нет доступа к папке"},
         FailureCase{"ReadOnlyFile",
                     [](const ScratchFolder& f) { return existingIn(f, 0700, 0400); },
-                    "Файл защищён от записи", true}),
+                    "Файл защищён от записи"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Save, ReplacesAnExistingFileKeepingItsPermissions) {

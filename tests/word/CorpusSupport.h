@@ -1,16 +1,22 @@
 #pragma once
 // Helpers for tests over the real-world corpus (../shared/corpus from the project root): the
-// list of its documents, the text LibreOffice exported for each, and a fair comparison of our
-// paragraphs with those lines.
+// list of its documents, the text LibreOffice exported for each, and the one fair comparison of
+// our paragraphs with those lines, the same for every format.
 //
 // The comparison: our paragraphs are split at line, page and column breaks (11, 12, 14) and
-// their marks cut; every line, ours and LibreOffice's, is stripped of white space and control
-// characters at both ends; lines shorter than 4 characters are dropped; the two are compared
-// as sets of lines. Picture and comment marks (1, 5), which the office suite does not write,
-// and soft hyphens are dropped and non-breaking hyphens read as "-" on both
-// sides (the office suite writes them as U+00AD and U+2011). A line of LibreOffice's that
-// starts with a list label (a bullet or a number such as "3.1" or "b)", which it writes and
-// the document's text does not hold) also counts as found when the line without it is ours.
+// their marks cut; every line, ours and LibreOffice's, is stripped of white space, control and
+// format characters at both ends; lines shorter than 4 characters are dropped; the two are
+// compared as sets of lines. What the office suite writes differently is read alike on both
+// sides: picture and comment marks (1, 5), which it does not write, are dropped; optional
+// hyphens (31, U+00AD) are dropped and non-breaking hyphens (30, U+2011) read as "-"; a note
+// reference (2) stands for the number the suite shows in its place. A line of LibreOffice's
+// that starts with a list label (a bullet, or a label of up to 8 characters such as "3.1",
+// "b)" or "iv."), which it writes and the document's text does not hold, also counts as found
+// when the rest of the line is ours or is shorter than 4 characters.
+
+#include <unicode/regex.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
 
 #include <algorithm>
 #include <cctype>
@@ -24,8 +30,8 @@
 #include <string_view>
 #include <vector>
 
-#include "word/Utf.h"
 #include "word/Story.h"
+#include "word/Utf.h"
 
 namespace testing_support {
 
@@ -73,72 +79,105 @@ inline std::u16string utf16FromUtf8(std::string_view text) { return word::toUtf1
 
 inline std::string utf8FromUtf16(std::u16string_view text) { return word::toUtf8(text); }
 
-inline bool blankOrControl(char16_t c) {
-    return c <= 0x20 || (c >= 0x7F && c <= 0xA0) || (c >= 0x2000 && c <= 0x200F) ||
-           (c >= 0x2028 && c <= 0x202F) || c == 0x205F || c == 0x3000 || c == 0xFEFF;
+// Stands for a note reference in our lines, which the office suite shows as its number.
+inline constexpr char16_t kNoteNumber = 0xFFFC;
+
+inline bool trimmable(UChar32 c) {
+    return c != kNoteNumber &&
+           (u_isUWhiteSpace(c) || u_iscntrl(c) || u_charType(c) == U_FORMAT_CHAR);
 }
 
-inline std::u16string_view trimmed(std::u16string_view line) {
-    while (!line.empty() && blankOrControl(line.front())) line.remove_prefix(1);
-    while (!line.empty() && blankOrControl(line.back())) line.remove_suffix(1);
-    return line;
+inline icu::UnicodeString trimmed(const icu::UnicodeString& s) {
+    int32_t begin = 0;
+    int32_t end = s.length();
+    while (begin < end && trimmable(s.char32At(begin))) begin = s.moveIndex32(begin, 1);
+    while (end > begin && trimmable(s.char32At(s.moveIndex32(end, -1))))
+        end = s.moveIndex32(end, -1);
+    return s.tempSubStringBetween(begin, end);
 }
 
-inline void addLine(std::u16string_view raw, std::set<std::string>& lines) {
-    std::u16string line;
-    for (char16_t c : trimmed(raw)) {
-        if (c == 0xAD || c == 0x1F || c == 0x01 || c == 0x05) continue;
-        line.push_back(c == 0x1E || c == 0x2011 ? u'-' : c);
-    }
-    if (line.size() >= 4) lines.insert(utf8FromUtf16(line));
+inline std::string utf8Of(const icu::UnicodeString& s) {
+    std::string out;
+    s.toUTF8String(out);
+    return out;
 }
 
-// `line` without a leading list label and the blanks after it; empty when it has none.
-inline std::string withoutListLabel(const std::string& utf8) {
-    std::u16string line = utf16FromUtf8(utf8);
-    size_t end = 0;
-    while (end < line.size() && !blankOrControl(line[end])) ++end;
-    if (end == 0 || end == line.size() || end > 24) return {};
-    std::u16string_view label = std::u16string_view(line).substr(0, end);
-    static constexpr std::u16string_view kBullets = u"•◦▪■□●○◆◊➢✓✔➤►-–—*·§";
-    bool bullet = label.size() == 1 && (kBullets.find(label[0]) != std::u16string_view::npos ||
-                                        (label[0] >= 0xE000 && label[0] <= 0xF8FF));
-    bool number =
-        std::any_of(label.begin(), label.end(), [](char16_t c) { return c >= '0' && c <= '9'; }) &&
-        std::all_of(label.begin(), label.end(),
-                    [](char16_t c) { return (c >= '0' && c <= '9') || c == '.' || c == ')'; });
-    bool letter = label.size() == 2 && (label[1] == '.' || label[1] == ')');
-    if (!bullet && !number && !letter) return {};
-    return utf8FromUtf16(trimmed(std::u16string_view(line).substr(end)));
+inline void addLine(const icu::UnicodeString& raw, std::set<std::string>& lines) {
+    const icu::UnicodeString line = trimmed(raw);
+    if (line.countChar32() >= 4) lines.insert(utf8Of(line));
 }
 
-// Splits `text` at any of `breaks` and adds the comparable lines.
-inline void addLines(std::u16string_view text, std::u16string_view breaks,
-                     std::set<std::string>& lines) {
-    size_t start = 0;
-    for (size_t i = 0; i <= text.size(); ++i) {
-        if (i == text.size() || breaks.find(text[i]) != std::u16string_view::npos) {
-            addLine(text.substr(start, i - start), lines);
-            start = i + 1;
+// Splits `text` at any of `breaks` into comparable lines, each character read by `map` (0: the
+// character is dropped).
+template <typename Map>
+void addLines(std::u16string_view text, std::u16string_view breaks, Map map,
+              std::set<std::string>& lines) {
+    icu::UnicodeString line;
+    for (char16_t c : text) {
+        if (breaks.find(c) != std::u16string_view::npos) {
+            addLine(line, lines);
+            line.remove();
+        } else if (const char16_t mapped = map(c)) {
+            line.append(static_cast<UChar>(mapped));
         }
     }
+    addLine(line, lines);
+}
+
+inline char16_t hyphensAlike(char16_t c) {
+    if (c == 0x1F || c == 0xAD) return 0;
+    return c == 0x1E || c == 0x2011 ? u'-' : c;
 }
 
 inline std::set<std::string> storyLines(const word::Story& story) {
     std::set<std::string> lines;
+    const auto map = [](char16_t c) -> char16_t {
+        if (c == 13 || c == 7 || c == 1 || c == 5) return 0;
+        return c == 2 ? kNoteNumber : hyphensAlike(c);
+    };
     for (const word::StoryParagraph& paragraph : story.paragraphs) {
-        std::u16string_view text = story.paragraphText(paragraph);
-        while (!text.empty() && (text.back() == u'\r' || text.back() == u'\a'))
-            text.remove_suffix(1);
-        addLines(text, u"\v\f\x0E", lines);
+        addLines(story.paragraphText(paragraph), u"\v\f\x0E", map, lines);
     }
     return lines;
 }
 
 inline std::set<std::string> referenceLines(std::string_view utf8) {
     std::set<std::string> lines;
-    addLines(utf16FromUtf8(utf8), u"\r\n", lines);
+    addLines(utf16FromUtf8(utf8), u"\r\n", hyphensAlike, lines);
     return lines;
+}
+
+// `line` without its leading list label and the blanks after it; nothing when it has none.
+inline std::optional<icu::UnicodeString> withoutListLabel(const icu::UnicodeString& line) {
+    int32_t space = 0;
+    while (space < line.length() && !u_isUWhiteSpace(line.charAt(space))) ++space;
+    if (space == 0 || space > 8 || space == line.length()) return std::nullopt;
+    const icu::UnicodeString token = line.tempSubString(0, space);
+    const UChar last = token.charAt(token.length() - 1);
+    bool numbering = true;
+    bool digit = false;
+    for (int32_t i = 0; i < token.length(); ++i) {
+        numbering = numbering && (u_isdigit(token.charAt(i)) || token.charAt(i) == u'.');
+        digit = digit || u_isdigit(token.charAt(i));
+    }
+    const bool bullet = token.countChar32() == 1 && !u_isalnum(token.char32At(0));
+    if (last != u'.' && last != u')' && !bullet && !(numbering && digit)) return std::nullopt;
+    return trimmed(line.tempSubString(space));
+}
+
+// A line of ours with note references matches the suite's line with their numbers in place.
+inline bool matchesWithNoteNumbers(const icu::UnicodeString& ours,
+                                   const icu::UnicodeString& theirs) {
+    icu::UnicodeString pattern;
+    int32_t from = 0;
+    for (int32_t at = ours.indexOf(kNoteNumber); at >= 0; at = ours.indexOf(kNoteNumber, from)) {
+        pattern += "\\Q" + ours.tempSubStringBetween(from, at) + "\\E[\\p{L}\\p{N}*]{1,4}";
+        from = at + 1;
+    }
+    pattern += "\\Q" + ours.tempSubString(from) + "\\E";
+    UErrorCode status = U_ZERO_ERROR;
+    icu::RegexMatcher matcher(pattern, theirs, 0, status);
+    return U_SUCCESS(status) && matcher.matches(status);
 }
 
 struct LineComparison {
@@ -166,19 +205,39 @@ struct LineComparison {
 
 inline LineComparison compareLines(const std::set<std::string>& ours,
                                    const std::set<std::string>& reference) {
+    std::vector<icu::UnicodeString> withNotes;
+    for (const std::string& line : ours) {
+        if (line.find("\xEF\xBF\xBC") != std::string::npos)  // kNoteNumber
+            withNotes.push_back(icu::UnicodeString::fromUTF8(line));
+    }
+    std::set<std::string> matchedOurs;
+    const auto found = [&](const icu::UnicodeString& line) {
+        const std::string text = utf8Of(line);
+        if (ours.count(text)) {
+            matchedOurs.insert(text);
+            return true;
+        }
+        for (const icu::UnicodeString& noted : withNotes) {
+            if (!matchesWithNoteNumbers(noted, line)) continue;
+            matchedOurs.insert(utf8Of(noted));
+            return true;
+        }
+        return false;
+    };
     LineComparison result;
     result.referenceCount = reference.size();
-    for (const std::string& line : reference) {
-        if (ours.count(line) == 0 && ours.count(withoutListLabel(line)) == 0) {
-            result.missing.push_back(line);
+    for (const std::string& text : reference) {
+        const icu::UnicodeString line = icu::UnicodeString::fromUTF8(text);
+        const std::optional<icu::UnicodeString> unlabelled = withoutListLabel(line);
+        if (found(line) || (unlabelled && (unlabelled->countChar32() < 4 || found(*unlabelled)))) {
+            ++result.found;
+        } else {
+            result.missing.push_back(text);
         }
     }
-    std::set<std::string> unlabelled;
-    for (const std::string& line : reference) unlabelled.insert(withoutListLabel(line));
     for (const std::string& line : ours) {
-        if (reference.count(line) == 0 && unlabelled.count(line) == 0) result.extra.push_back(line);
+        if (!matchedOurs.count(line)) result.extra.push_back(line);
     }
-    result.found = result.referenceCount - result.missing.size();
     return result;
 }
 

@@ -1,22 +1,19 @@
 // Real-world Word binary documents from the shared corpus: each is read without a crash, the
 // ones that cannot be read say why, and the paragraphs of the readable ones agree with the text
-// an office suite exports for them. Skipped when the corpus is absent.
+// an office suite exports for them (compared as CorpusSupport.h says). Skipped when the corpus
+// is absent.
 
 #include <gtest/gtest.h>
-#include <unicode/regex.h>
-#include <unicode/uchar.h>
-#include <unicode/unistr.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <optional>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "CorpusSupport.h"
 #include "word/formats/Readers.h"
 
 namespace {
@@ -47,132 +44,6 @@ std::vector<fs::path> docFiles() {
     }
     std::sort(files.begin(), files.end());
     return files;
-}
-
-// Stands for a note reference in our text, which the office suite shows as its number.
-constexpr UChar kNoteNumber = 0xFFFC;
-
-bool trimmable(UChar32 c) {
-    return c != kNoteNumber &&
-           (u_isUWhiteSpace(c) || u_iscntrl(c) || u_charType(c) == U_FORMAT_CHAR);
-}
-
-icu::UnicodeString trimmed(const icu::UnicodeString& s) {
-    int32_t begin = 0;
-    int32_t end = s.length();
-    while (begin < end && trimmable(s.char32At(begin))) begin = s.moveIndex32(begin, 1);
-    while (end > begin && trimmable(s.char32At(s.moveIndex32(end, -1))))
-        end = s.moveIndex32(end, -1);
-    return s.tempSubStringBetween(begin, end);
-}
-
-void addLine(const icu::UnicodeString& raw, std::set<icu::UnicodeString>& lines) {
-    icu::UnicodeString line = trimmed(raw);
-    if (line.countChar32() >= 4) lines.insert(line);
-}
-
-// Our paragraphs as lines: marks cut, split at line, page and column breaks, the marks the
-// office suite shows differently mapped to what it shows (optional and non-breaking hyphens) or
-// dropped (comment anchors, pictures).
-std::set<icu::UnicodeString> storyLines(const word::Story& story) {
-    std::set<icu::UnicodeString> lines;
-    for (const auto& p : story.paragraphs) {
-        icu::UnicodeString line;
-        for (char16_t c : story.paragraphText(p)) {
-            switch (c) {
-                case 13:
-                case 7:
-                    break;
-                case 11:
-                case 12:
-                case 14:
-                    addLine(line, lines);
-                    line.remove();
-                    break;
-                case 31:
-                    line.append(UChar(0x00AD));
-                    break;
-                case 30:
-                    line.append(UChar(0x2011));
-                    break;
-                case 2:
-                    line.append(kNoteNumber);
-                    break;
-                case 1:
-                case 5:
-                    break;
-                default:
-                    line.append(static_cast<UChar>(c));
-            }
-        }
-        addLine(line, lines);
-    }
-    return lines;
-}
-
-std::set<icu::UnicodeString> exportedLines(const std::string& utf8) {
-    std::set<icu::UnicodeString> lines;
-    std::istringstream in(utf8);
-    std::string raw;
-    while (std::getline(in, raw)) addLine(icu::UnicodeString::fromUTF8(raw), lines);
-    return lines;
-}
-
-// The office suite prefixes list paragraphs with their label ("1.", "a)", "3.1.2", a bullet).
-std::optional<icu::UnicodeString> withoutListLabel(const icu::UnicodeString& line) {
-    int32_t space = 0;
-    while (space < line.length() && !u_isUWhiteSpace(line.charAt(space))) ++space;
-    if (space == 0 || space > 8 || space == line.length()) return std::nullopt;
-    icu::UnicodeString token = line.tempSubString(0, space);
-    const UChar last = token.charAt(token.length() - 1);
-    bool numbering = true;
-    bool digit = false;
-    for (int32_t i = 0; i < token.length(); ++i) {
-        numbering = numbering && (u_isdigit(token.charAt(i)) || token.charAt(i) == u'.');
-        digit = digit || u_isdigit(token.charAt(i));
-    }
-    const bool bullet = token.countChar32() == 1 && !u_isalnum(token.char32At(0));
-    if (last != u'.' && last != u')' && !bullet && !(numbering && digit)) return std::nullopt;
-    return trimmed(line.tempSubString(space));
-}
-
-// A line of ours with note references matches the exported line with their numbers in place.
-bool matchesWithNoteNumbers(const icu::UnicodeString& ours, const icu::UnicodeString& theirs) {
-    icu::UnicodeString pattern;
-    int32_t from = 0;
-    for (int32_t at = ours.indexOf(kNoteNumber); at >= 0; at = ours.indexOf(kNoteNumber, from)) {
-        pattern += "\\Q" + ours.tempSubStringBetween(from, at) + "\\E[\\p{L}\\p{N}*]{1,4}";
-        from = at + 1;
-    }
-    pattern += "\\Q" + ours.tempSubString(from) + "\\E";
-    UErrorCode status = U_ZERO_ERROR;
-    icu::RegexMatcher matcher(pattern, theirs, 0, status);
-    return U_SUCCESS(status) && matcher.matches(status);
-}
-
-double agreement(const std::set<icu::UnicodeString>& ours,
-                 const std::set<icu::UnicodeString>& theirs, std::vector<std::string>& missing) {
-    std::vector<icu::UnicodeString> withNotes;
-    for (const auto& line : ours) {
-        if (line.indexOf(kNoteNumber) >= 0) withNotes.push_back(line);
-    }
-    auto found = [&](const icu::UnicodeString& line) {
-        if (ours.count(line)) return true;
-        return std::any_of(withNotes.begin(), withNotes.end(),
-                           [&](const auto& o) { return matchesWithNoteNumbers(o, line); });
-    };
-    size_t matched = 0;
-    for (const auto& line : theirs) {
-        auto unlabelled = withoutListLabel(line);
-        if (found(line) || (unlabelled && (unlabelled->countChar32() < 4 || found(*unlabelled)))) {
-            ++matched;
-        } else {
-            std::string text;
-            line.toUTF8String(text);
-            missing.push_back(text);
-        }
-    }
-    return theirs.empty() ? 1.0 : static_cast<double>(matched) / static_cast<double>(theirs.size());
 }
 
 // Every line of the exported text is found in ours, except in these files, each for a reason
@@ -224,15 +95,12 @@ TEST_F(DocCorpus, ParagraphsAgreeWithTheExportedText) {
         SCOPED_TRACE(name);
         word::ReadResult r = word::readDoc(slurp(file));
         ASSERT_TRUE(r.story) << r.detail;
-        std::vector<std::string> missing;
-        const double share =
-            agreement(storyLines(*r.story), exportedLines(slurp(exported)), missing);
+        const testing_support::LineComparison comparison =
+            testing_support::compareLines(testing_support::storyLines(*r.story),
+                                          testing_support::referenceLines(slurp(exported)));
         auto minimum = kMinimumShare.find(name);
         const double wanted = minimum == kMinimumShare.end() ? kDefaultShare : minimum->second;
-        std::string sample;
-        for (size_t i = 0; i < std::min<size_t>(missing.size(), 5); ++i)
-            sample += "\n  " + missing[i];
-        EXPECT_GE(share, wanted) << "not found:" << sample;
+        EXPECT_GE(comparison.coverage(), wanted) << comparison.describe(5);
         ++compared;
     }
     EXPECT_GT(compared, 20u);

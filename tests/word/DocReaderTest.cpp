@@ -379,6 +379,36 @@ std::vector<FailureCase> failureCases() {
              return writeCompoundFile({{"WordDocument", std::string(2000, 'z')}}).bytes;
          },
          ReadFailure::Malformed, "signature"},
+        {"WrongByteOrderMark",
+         [] {
+             CfbLayout layout = bigDocument();
+             putU16(layout.bytes, 0x1C, 0xFEFF);
+             return layout.bytes;
+         },
+         ReadFailure::Malformed, "byte order mark"},
+        {"UnsupportedSectorSize",
+         [] {
+             CfbLayout layout = bigDocument();
+             putU16(layout.bytes, 0x1E, 10);
+             return layout.bytes;
+         },
+         ReadFailure::Malformed, "unsupported sector size"},
+        {"NoRootEntry",
+         [] {
+             CfbLayout layout = bigDocument();
+             layout.bytes[layout.sectorOffset(layout.directorySector) + 0x42] = 1;  // a storage
+             return layout.bytes;
+         },
+         ReadFailure::Malformed, "no root entry"},
+        {"MiniSectorOutsideItsStream",
+         [] {
+             // A 250-byte stream in four mini sectors; the root entry cuts the mini stream to
+             // 230 bytes, so the stream's last mini sector runs past its end.
+             CfbLayout layout = writeCompoundFile({{"WordDocument", std::string(250, 'w')}});
+             putU32(layout.bytes, layout.sectorOffset(layout.directorySector) + 0x78, 230);
+             return layout.bytes;
+         },
+         ReadFailure::Malformed, "mini sector outside the mini stream"},
         {"CyclicFatChain",
          [] {
              CfbLayout layout = bigDocument();

@@ -8,11 +8,13 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <thread>
 #include <vector>
 
 #include "ReaderTestSupport.h"
+#include "support/Unprivileged.h"
 #include "word/CfbFixture.h"
 #include "word/formats/DocumentFile.h"
 #include "word/formats/Readers.h"
@@ -245,11 +247,15 @@ TEST_F(DocumentFileOnDisk, FileFailures) {
     }
 }
 
+// Read as an ordinary user: root reads through the permission bits.
 TEST_F(DocumentFileOnDisk, UnreadableFile) {
-    if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
     const std::string path = write("locked.doc", "text");
     fs::permissions(path, fs::perms::none);
-    EXPECT_EQ(readDocumentFile(path, std::nullopt).failure, ReadFailure::Unreadable);
+    const testing_support::UnprivilegedRun read = testing_support::runUnprivileged(
+        m_dir.string(),
+        [&path] { return std::string(failureName(readDocumentFile(path, std::nullopt).failure)); });
+    ASSERT_TRUE(read.ran) << read.problem;
+    EXPECT_EQ(read.output, "Unreadable");
 }
 
 TEST_F(DocumentFileOnDisk, ConverterGetsPrivateFoldersAndAnAbsolutePath) {
@@ -292,27 +298,34 @@ bool goneOrZombie(pid_t pid) {
     return paren != std::string::npos && paren + 2 < text.size() && text[paren + 2] == 'Z';
 }
 
+// A suite that outlives its limit is killed with the children it started. The suite first
+// writes its folder and starts a child; on a busy machine it may be killed before it got that
+// far, which shows nothing about the children, so the limit grows until it did.
 TEST_F(DocumentFileOnDisk, ConverterPastItsTimeLimitIsKilledWithItsChildren) {
     const std::string log = (m_dir / "run.log").string();
     const std::string fake =
         script("slow-office", "printf '%s\\n' \"$7\" > '" + log + "'\nsleep 120 &\necho $! >> '" +
                                   log + "'\nwait");
     const std::string input = write("odd.doc", kWordPerfect);
-    const ReadResult result =
-        readDocumentFile(input, OfficeConverter{fake, std::chrono::milliseconds(500)});
-
-    EXPECT_EQ(result.failure, ReadFailure::NotThisFormat);
-    EXPECT_NE(result.detail.find("timed out"), std::string::npos) << result.detail;
-    const std::vector<std::string> run = lines("run.log");
-    ASSERT_EQ(run.size(), 2u);
-    EXPECT_FALSE(fs::exists(fs::path(run[0]).parent_path()));
+    std::vector<std::string> run;
+    for (auto limit = std::chrono::milliseconds(500); run.size() < 2; limit *= 4) {
+        ASSERT_LE(limit, std::chrono::seconds(40)) << "the stand-in suite never got started";
+        fs::remove(log);
+        const ReadResult result = readDocumentFile(input, OfficeConverter{fake, limit});
+        EXPECT_EQ(result.failure, ReadFailure::NotThisFormat);
+        EXPECT_NE(result.detail.find("timed out"), std::string::npos) << result.detail;
+        run = lines("run.log");
+        if (!run.empty()) {
+            EXPECT_FALSE(fs::exists(fs::path(run[0]).parent_path()));
+        }
+    }
     const pid_t sleeper = std::stoi(run[1]);
     bool gone = false;
-    for (int i = 0; i < 250 && !gone; ++i) {
+    for (int i = 0; i < 500 && !gone; ++i) {
         gone = goneOrZombie(sleeper);
         if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    EXPECT_TRUE(gone) << "the suite's child " << sleeper << " still runs";
+    EXPECT_TRUE(gone) << "the suite's child " << sleeper << " still runs after 10 s";
 }
 
 TEST_F(DocumentFileOnDisk, ConvertedDocumentComesBack) {
@@ -408,9 +421,15 @@ TEST_F(DocumentFileOnDisk, SuiteIsLookedForOnPath) {
     EXPECT_EQ(absent, std::nullopt);
 }
 
+// Files the office suite reads that none of our readers takes: only the suite reads them, so
+// they are checked only where it is installed.
+const std::set<std::string> kReadOnlyThroughTheSuite = {
+    "tm__winword2_simple.doc",  // Word 2: not a compound file
+};
+
 // Every real-world file must be read or refused with a reason, encrypted ones must say so, and
-// every file the office suite reads must be read too (by our readers, or through the suite
-// when none of them knows the format).
+// every file the office suite reads must be read too: by our readers, or, for the few listed
+// above, through the suite.
 TEST(DocumentFileCorpus, EveryFileGivesAStoryOrAReason) {
     const fs::path corpus = fs::path(WORDSIEVE_SOURCE_DIR) / ".." / "shared" / "corpus";
     std::ifstream manifest(corpus / "MANIFEST.tsv");
@@ -443,11 +462,16 @@ TEST(DocumentFileCorpus, EveryFileGivesAStoryOrAReason) {
             EXPECT_STREQ(failureName(result.failure), "Encrypted") << name << ": " << result.detail;
         }
         const bool suiteReadsIt = fs::exists(corpus / "libreoffice-text" / (name + ".txt"));
-        if (suiteReadsIt && !result.story && suite) {
-            result = readDocumentFile(entry.path().string(), suite);
-        }
-        if (suiteReadsIt && (result.story || suite)) {
+        if (!suiteReadsIt) continue;
+        if (!kReadOnlyThroughTheSuite.count(name)) {
             EXPECT_TRUE(result.story) << name << " is read by the office suite but not by us: "
+                                      << failureName(result.failure) << " " << result.detail;
+            continue;
+        }
+        EXPECT_FALSE(result.story) << name << " is read by our readers now: take it off the list";
+        if (suite) {
+            result = readDocumentFile(entry.path().string(), suite);
+            EXPECT_TRUE(result.story) << name << " is not read even through the office suite: "
                                       << failureName(result.failure) << " " << result.detail;
         }
     }

@@ -23,17 +23,23 @@ const std::map<std::string, ReadFailure> kBrokenFiles = {
 };
 
 // The share of LibreOffice's lines our paragraphs must contain, where it is below the default.
-// The office suite shows tracked deletions, which are not part of the text we read; and it
-// writes a FILENAME field with the name of the file it was given, not the stored result.
+// The office suite shows tracked deletions, which are not part of the text we read.
 const std::map<std::string, double> kCoverage = {
     {"nwe__bad-xml.docx", 0.75},
     {"poi__delins.docx", 0.9},
-    {"poi__FldSimple.docx", 0.0},
 };
 constexpr double kDefaultCoverage = 0.95;
 
+// Files whose exported text cannot be compared, and why; each has a test of its own below.
+const std::map<std::string, const char*> kNotCompared = {
+    {"poi__FldSimple.docx",
+     "its only text is a FILENAME field, which the office suite fills in with the name of the "
+     "file it was given instead of the stored result"},
+};
+
 TEST(DocxCorpus, ReadsLikeLibreOffice) {
-    if (!testing_support::corpusPresent()) GTEST_SKIP() << "no corpus at " << testing_support::corpusRoot();
+    if (!testing_support::corpusPresent())
+        GTEST_SKIP() << "no corpus at " << testing_support::corpusRoot();
     auto files = testing_support::corpusFiles({".docx", ".docm"});
     ASSERT_FALSE(files.empty());
     for (const auto& path : files) {
@@ -47,13 +53,23 @@ TEST(DocxCorpus, ReadsLikeLibreOffice) {
         }
         auto reference = testing_support::libreOfficeText(path);
         ASSERT_TRUE(result.story) << result.detail;
-        if (!reference) continue;
-        auto comparison = testing_support::compareLines(testing_support::storyLines(*result.story),
-                                                 testing_support::referenceLines(*reference));
+        if (!reference || kNotCompared.count(name)) continue;
+        auto comparison =
+            testing_support::compareLines(testing_support::storyLines(*result.story),
+                                          testing_support::referenceLines(*reference));
         auto wanted = kCoverage.find(name);
         double threshold = wanted == kCoverage.end() ? kDefaultCoverage : wanted->second;
         EXPECT_GE(comparison.coverage(), threshold) << comparison.describe();
     }
+}
+
+TEST(DocxCorpus, FilenameFieldGivesItsStoredResult) {
+    if (!testing_support::corpusPresent())
+        GTEST_SKIP() << "no corpus at " << testing_support::corpusRoot();
+    word::ReadResult result = word::readDocx(testing_support::readBytes(
+        testing_support::corpusRoot() / "files" / "poi__FldSimple.docx"));
+    ASSERT_TRUE(result.story) << result.detail;
+    EXPECT_EQ(testing_support::utf8FromUtf16(result.story->text), "FldSimple.docx\r");
 }
 
 }  // namespace

@@ -13,9 +13,9 @@
 
 namespace {
 
-using word::ReadFailure;
 using testing_support::makeDocx;
 using testing_support::visible;
+using word::ReadFailure;
 
 std::string run(std::string_view text) {
     return "<w:r><w:t xml:space=\"preserve\">" + std::string(text) + "</w:t></w:r>";
@@ -287,8 +287,8 @@ const PackageCase kPackageCases[] = {
            R"(</Relationships>)"},
           {"word/document.xml", kStrictDocument}}),
      u"strict\r"},
-    {"DefaultNamespaceAndForeignElements", testing_support::makeDocxPackage(kDefaultNamespaceDocument),
-     u"plain\r"},
+    {"DefaultNamespaceAndForeignElements",
+     testing_support::makeDocxPackage(kDefaultNamespaceDocument), u"plain\r"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Packages, DocxPackage, testing::ValuesIn(kPackageCases),
@@ -330,6 +330,20 @@ const std::string kBillionLaughs =
     R"(<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main">)"
     R"(<w:body><w:p><w:r><w:t>&lol3;</w:t></w:r></w:p></w:body></w:document>)";
 
+// `zip` with the "encrypted" flag of entry `name` set in its local header and the directory;
+// the data stays as it was, which is all a reader may look at before it refuses.
+std::string withEncryptedEntry(std::string zip, const std::string& name) {
+    auto mark = [&](std::string_view signature, size_t flagOffset, size_t nameOffset) {
+        for (size_t at = zip.find(signature); at != std::string::npos;
+             at = zip.find(signature, at + 1)) {
+            if (zip.compare(at + nameOffset, name.size(), name) == 0) zip[at + flagOffset] |= 1;
+        }
+    };
+    mark(std::string_view("PK\x03\x04", 4), 6, 30);
+    mark(std::string_view("PK\x01\x02", 4), 8, 46);
+    return zip;
+}
+
 const BadCase kBadCases[] = {
     {"Empty", "", ReadFailure::NotThisFormat},
     {"PlainText", "Just some text, not a package.", ReadFailure::NotThisFormat},
@@ -344,9 +358,12 @@ const BadCase kBadCases[] = {
     {"MainPartIsNotAWordDocument",
      testing_support::makeDocxPackage(R"(<workbook xmlns="urn:x"><sheets/></workbook>)"),
      ReadFailure::NotThisFormat},
-    {"MalformedXml", testing_support::makeDocxPackage(docxDocumentXml("<w:p><w:r><w:t>x</w:r></w:p>")),
+    {"MalformedXml",
+     testing_support::makeDocxPackage(docxDocumentXml("<w:p><w:r><w:t>x</w:r></w:p>")),
      ReadFailure::Malformed},
     {"BillionLaughs", testing_support::makeDocxPackage(kBillionLaughs), ReadFailure::Malformed},
+    {"EncryptedMainPart", withEncryptedEntry(goodDocx(), "word/document.xml"),
+     ReadFailure::Encrypted},
     {"AbsurdNesting", makeDocx(deepNesting(100000)), ReadFailure::Malformed},
     {"FieldsNestedTooDeeply", makeDocx([] {
          std::string p;

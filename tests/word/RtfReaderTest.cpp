@@ -173,6 +173,7 @@ struct RtfFailureCase {
     const char* name;
     std::string rtf;
     ReadFailure failure;
+    TextCaps caps = {};  // lowered to show a cap with a small document
 };
 
 void PrintTo(const RtfFailureCase& c, std::ostream* os) { *os << c.name; }
@@ -180,7 +181,7 @@ void PrintTo(const RtfFailureCase& c, std::ostream* os) { *os << c.name; }
 class RtfFailures : public ::testing::TestWithParam<RtfFailureCase> {};
 
 TEST_P(RtfFailures, GiveTheReason) {
-    const ReadResult result = readRtf(GetParam().rtf);
+    const ReadResult result = readRtf(GetParam().rtf, GetParam().caps);
     EXPECT_FALSE(result.story);
     EXPECT_STREQ(failureName(result.failure), failureName(GetParam().failure)) << result.detail;
 }
@@ -193,7 +194,23 @@ const RtfFailureCase kFailureCases[] = {
      ReadFailure::Malformed},
     {"TablesTooDeep", R"({\rtf1\pard\intbl\itap100000 a\nestcell})", ReadFailure::Malformed},
     {"BinaryPastTheEnd", R"({\rtf1 a{\pict\bin2000000000 xx}})", ReadFailure::Truncated},
+    {"TextPastItsCap", R"({\rtf1 abcdefgh})", ReadFailure::TooLarge, {.maxUnits = 4}},
+    {"ParagraphsPastTheirCap",
+     R"({\rtf1 a\par b\par c\par d})",
+     ReadFailure::TooLarge,
+     {.maxParagraphs = 2}},
+    {"TableMarksCountAsParagraphs",
+     R"({\rtf1\pard\intbl a\cell b\cell\row})",
+     ReadFailure::TooLarge,
+     {.maxParagraphs = 3}},
 };
+
+TEST(RtfReader, DocumentWithinItsCapsIsRead) {
+    const ReadResult result =
+        readRtf(R"({\rtf1 ab\par cd})", TextCaps{.maxUnits = 6, .maxParagraphs = 2});
+    ASSERT_TRUE(result.story) << result.detail;
+    EXPECT_EQ(utf8(result.story->text), "ab\rcd\r");
+}
 
 INSTANTIATE_TEST_SUITE_P(Rtf, RtfFailures, ::testing::ValuesIn(kFailureCases),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -1,12 +1,17 @@
 // Showing the result: a new file in the user's cache folder, handed to an opener.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <optional>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ResultTestSupport.h"
@@ -80,6 +85,23 @@ TEST_F(ShowTest, WritesANewFileInTheCacheFolderAndOpensIt) {
     EXPECT_EQ(info.st_mode & 0777, 0700u);
 }
 
+// Every show leaves its document and nothing else: no temporary file of the write, whether
+// the opener works or not.
+TEST_F(ShowTest, CacheFolderHoldsOnlyTheShownDocuments) {
+    std::string opened;
+    std::string notOpened;
+    ASSERT_TRUE(documentOpenedBy(true)->show(&opened).ok);
+    EXPECT_FALSE(documentOpenedBy(false)->show(&notOpened).ok);
+
+    const std::string folder = m_folder.file("cache/Wordsieve");
+    std::vector<std::string> names = m_folder.entries(folder);
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> shown = {opened.substr(folder.size() + 1),
+                                      notOpened.substr(folder.size() + 1)};
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(names, shown);
+}
+
 TEST_F(ShowTest, OpenerFailureStillTellsWhereTheFileIs) {
     std::string path;
     const Status shown = documentOpenedBy(false)->show(&path);
@@ -144,7 +166,8 @@ INSTANTIATE_TEST_SUITE_P(
 // The desktop opener, with a stand-in xdg-open first on the PATH that records its argument.
 struct OpenerCase {
     const char* name;
-    const char* scriptEnd;
+    const char* scriptEnd;  // $GATE: a pipe the test opens once the call has returned
+    std::chrono::milliseconds wait;
     bool opened;
 };
 
@@ -154,28 +177,53 @@ class DesktopOpener : public ::testing::TestWithParam<OpenerCase> {
   protected:
     void installOpener(const std::string& end) {
         const std::string script = m_bin.file("xdg-open");
-        testing_support::writeWholeFile(script, "#!/bin/sh\nPATH=/usr/bin:/bin\nprintf '%s' \"$1\" > '" +
-                                            m_bin.file("argument") + "'\n" + end + "\n");
+        testing_support::writeWholeFile(script, "#!/bin/sh\nPATH=/usr/bin:/bin\nGATE='" + m_gate +
+                                                    "'\nprintf '%s' \"$1\" > '" +
+                                                    m_bin.file("argument") + "'\n" + end + "\n");
         chmod(script.c_str(), 0755);
     }
 
+    // Lets an opener waiting at the gate end: true once it was there (so its argument is
+    // written), false when it did not come within the bound.
+    bool openGate(std::chrono::seconds bound) {
+        const auto deadline = std::chrono::steady_clock::now() + bound;
+        while (std::chrono::steady_clock::now() < deadline) {
+            const int fd = open(m_gate.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                close(fd);  // the opener reads the end of the pipe and finishes
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+
     ScratchFolder m_bin;
+    const std::string m_gate = m_bin.file("gate");
     EnvironmentVariable m_path{"PATH", m_bin.path()};
 };
 
 TEST_P(DesktopOpener, PassesThePathAsItIsAndTellsTheOutcome) {
+    ASSERT_EQ(mkfifo(m_gate.c_str(), 0600), 0);
     installOpener(GetParam().scriptEnd);
     // Shell syntax in the name would break a command line built for a shell.
     const std::string path = "/tmp/Словарь $HOME `id` 'q' \"d\"; x.docx";
-    EXPECT_EQ(openWithDesktop(path), GetParam().opened);
+    EXPECT_EQ(openWithDesktop(path, GetParam().wait), GetParam().opened);
+    if (std::string(GetParam().scriptEnd).find("$GATE") != std::string::npos) {
+        ASSERT_TRUE(openGate(std::chrono::seconds(60))) << "the opener never reached its gate";
+    }
     EXPECT_EQ(testing_support::readWholeFile(m_bin.file("argument")), path);
 }
 
+// Openers that end are waited for, however slowly they start; one that is still running when
+// the wait is over (it waits at its gate until the call has returned) counts as opened.
+constexpr std::chrono::milliseconds kAsLongAsItTakes{120'000};
 INSTANTIATE_TEST_SUITE_P(Cases, DesktopOpener,
-                         ::testing::Values(OpenerCase{"Opens", "exit 0", true},
-                                           OpenerCase{"NothingToOpenWith", "exit 3", false},
-                                           // Still running when we stop waiting: taken as opened.
-                                           OpenerCase{"KeepsRunning", "sleep 3", true}),
+                         ::testing::Values(OpenerCase{"Opens", "exit 0", kAsLongAsItTakes, true},
+                                           OpenerCase{"NothingToOpenWith", "exit 3",
+                                                      kAsLongAsItTakes, false},
+                                           OpenerCase{"KeepsRunning", "read line < \"$GATE\"",
+                                                      std::chrono::milliseconds(10), true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DesktopOpenerMissing, IsAFailure) {

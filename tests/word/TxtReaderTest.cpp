@@ -70,6 +70,48 @@ const TxtCase kCases[] = {
 INSTANTIATE_TEST_SUITE_P(Txt, TxtText, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The caps, lowered so that a few bytes reach them, in each way of reading a line.
+struct TxtCapCase {
+    const char* name;
+    std::string bytes;
+    TextCaps caps;
+    const char* detail;
+};
+
+void PrintTo(const TxtCapCase& c, std::ostream* os) { *os << c.name; }
+
+class TxtPastACap : public ::testing::TestWithParam<TxtCapCase> {};
+
+TEST_P(TxtPastACap, IsTooLarge) {
+    const ReadResult result = readTxt(GetParam().bytes, GetParam().caps);
+    EXPECT_FALSE(result.story);
+    EXPECT_STREQ(failureName(result.failure), "TooLarge") << result.detail;
+    EXPECT_EQ(result.detail, GetParam().detail);
+}
+
+const TxtCapCase kCapCases[] = {
+    {"TextPastItsCap", "abcdefgh", {.maxUnits = 4}, "text over the size limit"},
+    {"LinesPastTheirCap", "a\nb\nc\nd", {.maxParagraphs = 2}, "too many lines"},
+    {"Utf16TextPastItsCap", utf16("abcdefgh", false), {.maxUnits = 4}, "text over the size limit"},
+    {"Utf16LinesPastTheirCap",
+     utf16("a\r\nb\r\nc\r\nd", true),
+     {.maxParagraphs = 2},
+     "too many lines"},
+    {"Cp1251TextPastItsCap",
+     "\xcf\xf0\xe8\xe2\xe5\xf2",
+     {.maxUnits = 4},
+     "text over the size limit"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Txt, TxtPastACap, ::testing::ValuesIn(kCapCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TxtReader, TextWithinItsCapsIsRead) {
+    const ReadResult result = readTxt("ab\ncd", TextCaps{.maxUnits = 6, .maxParagraphs = 2});
+    ASSERT_TRUE(result.story) << result.detail;
+    EXPECT_EQ(utf8(result.story->text), "ab\rcd\r");
+}
+
 TEST(TxtReader, RefusesBinary) {
     for (const std::string& bytes : {std::string("ab\0cd", 5),
                                      std::string("\x01\x02\x03"

@@ -74,5 +74,7 @@ struct ReadResult : ReadStatus {
 inline constexpr size_t kMaxDocumentFileBytes = size_t{1} << 30;  // 1 GiB on disk
 inline constexpr size_t kMaxPartBytes = size_t{512} << 20;        // one inflated part
 inline constexpr int kMaxNesting = 256;                           // elements/groups/tables
+// Paragraph marks cost memory beyond the text limit; no real document comes near this many.
+inline constexpr size_t kMaxParagraphs = size_t{1} << 24;
 
 }  // namespace word

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "word/StoryBuilder.h"
 #include "word/formats/ReadResult.h"
 
 namespace word {
@@ -21,6 +22,15 @@ ReadResult readTxt(std::string_view bytes);   // UTF-8 (with or without BOM) or 
 // forms above use kMaxPartBytes). Same results otherwise.
 ReadResult readDocx(std::string_view bytes, size_t maxPartBytes);
 ReadResult readOdt(std::string_view bytes, size_t maxPartBytes);
+
+// The plain-text and RTF readers with explicit caps on the Story they build (the forms above
+// use the defaults). Same results otherwise; a document past a cap -> TooLarge.
+struct TextCaps {
+    size_t maxUnits = StoryBuilder::kDefaultLimit;  // the Story's code units, marks included
+    size_t maxParagraphs = kMaxParagraphs;
+};
+ReadResult readTxt(std::string_view bytes, const TextCaps& caps);
+ReadResult readRtf(std::string_view bytes, const TextCaps& caps);
 
 // The Word binary reader after the compound file: the main story from the WordDocument stream
 // and the table stream ("0Table"/"1Table" as the FIB names it; ignored by Word 6/95 documents,

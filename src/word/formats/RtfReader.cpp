@@ -33,8 +33,6 @@ constexpr size_t kMaxFonts = 4096;
 constexpr size_t kMaxOpenFields = 64;
 constexpr size_t kMaxInstruction = 256;
 constexpr size_t kMaxDecoders = 32;
-// Paragraph marks cost memory beyond the text limit; no real document comes near this many.
-constexpr size_t kMaxParagraphs = size_t{1} << 24;
 
 // How a group's text is treated.
 enum class Destination {
@@ -121,7 +119,8 @@ int codePageOfFontCharset(int charset) {
 
 class RtfReader {
   public:
-    explicit RtfReader(std::string_view bytes, size_t start) : m_tokens(bytes, start) {}
+    RtfReader(std::string_view bytes, size_t start, const TextCaps& caps)
+        : m_tokens(bytes, start), m_builder(caps.maxUnits), m_maxParagraphs(caps.maxParagraphs) {}
 
     ReadResult read();
 
@@ -180,6 +179,7 @@ class RtfReader {
     ReadFailure m_failure = ReadFailure::None;
     std::string m_failureDetail;
     size_t m_paragraphs = 0;
+    size_t m_maxParagraphs;
     bool m_done = false;
 };
 
@@ -188,8 +188,11 @@ ReadResult RtfReader::read() {
         const RtfToken token = m_tokens.next();
         if (token.kind == RtfToken::Kind::End) break;
         if (!handleToken(token)) break;
-        if (m_builder.overflowed() || m_paragraphs > kMaxParagraphs) {
+        if (m_builder.overflowed()) {
             return ReadResult::fail(ReadFailure::TooLarge, "text over the size limit");
+        }
+        if (m_paragraphs > m_maxParagraphs) {
+            return ReadResult::fail(ReadFailure::TooLarge, "too many paragraphs");
         }
     }
     if (m_failure != ReadFailure::None) return ReadResult::fail(m_failure, m_failureDetail);
@@ -645,12 +648,14 @@ size_t rtfStart(std::string_view bytes) {
 
 }  // namespace
 
-ReadResult readRtf(std::string_view bytes) {
+ReadResult readRtf(std::string_view bytes, const TextCaps& caps) {
     const size_t start = rtfStart(bytes);
     if (start == std::string_view::npos) {
         return ReadResult::fail(ReadFailure::NotThisFormat, "no {\\rtf at the start");
     }
-    return RtfReader(bytes, start).read();
+    return RtfReader(bytes, start, caps).read();
 }
+
+ReadResult readRtf(std::string_view bytes) { return readRtf(bytes, TextCaps{}); }
 
 }  // namespace word

@@ -59,20 +59,17 @@ bool looksUtf8(std::string_view bytes) {
     return broken == 0 || valid >= 4 * broken;
 }
 
-// Paragraph marks cost memory beyond the text limit; no real document comes near this many.
-constexpr size_t kMaxParagraphs = size_t{1} << 24;
-
 // Calls `line(begin, end)` for each line of `count` units, where `at(i)` gives unit i. False
-// when there are too many lines.
+// when there are more than `maxLines` lines.
 template <typename At, typename Line>
-bool forEachLine(size_t count, At at, Line line) {
+bool forEachLine(size_t count, size_t maxLines, At at, Line line) {
     size_t begin = 0;
     size_t i = 0;
     size_t lines = 0;
     while (i < count) {
         const auto unit = at(i);
         if (unit == '\r' || unit == '\n') {
-            if (++lines > kMaxParagraphs) return false;
+            if (++lines > maxLines) return false;
             line(begin, i);
             i += (unit == '\r' && i + 1 < count && at(i + 1) == '\n') ? 2 : 1;
             begin = i;
@@ -84,14 +81,14 @@ bool forEachLine(size_t count, At at, Line line) {
     return true;
 }
 
-bool readUtf16(std::string_view bytes, bool bigEndian, StoryBuilder& builder) {
+bool readUtf16(std::string_view bytes, bool bigEndian, size_t maxLines, StoryBuilder& builder) {
     const size_t count = bytes.size() / 2;
     auto at = [&](size_t i) -> char16_t {
         const auto first = static_cast<unsigned char>(bytes[2 * i]);
         const auto second = static_cast<unsigned char>(bytes[2 * i + 1]);
         return static_cast<char16_t>(bigEndian ? (first << 8) | second : (second << 8) | first);
     };
-    return forEachLine(count, at, [&](size_t begin, size_t end) {
+    return forEachLine(count, maxLines, at, [&](size_t begin, size_t end) {
         for (size_t i = begin; i < end && !builder.overflowed(); ++i) {
             const char16_t unit = at(i);
             if (unit != 0 && unit != u'\a') builder.append(unit);
@@ -101,11 +98,12 @@ bool readUtf16(std::string_view bytes, bool bigEndian, StoryBuilder& builder) {
     // A lone last byte is half a character; it is dropped.
 }
 
-bool readBytes(std::string_view bytes, TextEncoding encoding, StoryBuilder& builder) {
+bool readBytes(std::string_view bytes, TextEncoding encoding, size_t maxLines,
+               StoryBuilder& builder) {
     CodePageDecoder cp1251(1251);
     std::u16string decoded;
     return forEachLine(
-        bytes.size(), [&](size_t i) { return bytes[i]; },
+        bytes.size(), maxLines, [&](size_t i) { return bytes[i]; },
         [&](size_t begin, size_t end) {
             std::string_view line = bytes.substr(begin, end - begin);
             // 7 is the engine's cell mark; a bell byte in a text file must not pose as one.
@@ -129,25 +127,28 @@ bool readBytes(std::string_view bytes, TextEncoding encoding, StoryBuilder& buil
 
 }  // namespace
 
-ReadResult readTxt(std::string_view bytes) {
-    StoryBuilder builder;
+ReadResult readTxt(std::string_view bytes, const TextCaps& caps) {
+    StoryBuilder builder(caps.maxUnits);
+    const size_t maxLines = caps.maxParagraphs;
     bool complete = true;
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
-        complete = readBytes(bytes.substr(3), TextEncoding::Utf8, builder);
+        complete = readBytes(bytes.substr(3), TextEncoding::Utf8, maxLines, builder);
     } else if (bytes.substr(0, 2) == "\xFF\xFE") {
-        complete = readUtf16(bytes.substr(2), false, builder);
+        complete = readUtf16(bytes.substr(2), false, maxLines, builder);
     } else if (bytes.substr(0, 2) == "\xFE\xFF") {
-        complete = readUtf16(bytes.substr(2), true, builder);
+        complete = readUtf16(bytes.substr(2), true, maxLines, builder);
     } else if (looksBinary(bytes)) {
         return ReadResult::fail(ReadFailure::NotThisFormat, "binary content, not text");
     } else {
         const TextEncoding encoding = looksUtf8(bytes) ? TextEncoding::Utf8 : TextEncoding::Cp1251;
-        complete = readBytes(bytes, encoding, builder);
+        complete = readBytes(bytes, encoding, maxLines, builder);
     }
     if (!complete) return ReadResult::fail(ReadFailure::TooLarge, "too many lines");
     if (builder.overflowed())
         return ReadResult::fail(ReadFailure::TooLarge, "text over the size limit");
     return ReadResult::ok(builder.finish());
 }
+
+ReadResult readTxt(std::string_view bytes) { return readTxt(bytes, TextCaps{}); }
 
 }  // namespace word

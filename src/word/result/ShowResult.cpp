@@ -22,7 +22,6 @@ namespace word {
 namespace {
 
 constexpr int kMaxCopies = 1000;
-constexpr auto kOpenerWait = std::chrono::seconds(2);
 constexpr auto kOpenerPoll = std::chrono::milliseconds(20);
 
 std::string homeFolder() {
@@ -51,9 +50,9 @@ bool makeFolders(const std::string& folder, mode_t mode) {
     return true;
 }
 
-// Waits for the opener up to kOpenerWait; true unless it ended with a failure.
-bool reapOpener(pid_t pid) {
-    const auto deadline = std::chrono::steady_clock::now() + kOpenerWait;
+// Waits for the opener up to `wait`; true unless it ended with a failure.
+bool reapOpener(pid_t pid, std::chrono::milliseconds wait) {
+    const auto deadline = std::chrono::steady_clock::now() + wait;
     while (std::chrono::steady_clock::now() < deadline) {
         int status = 0;
         const pid_t done = waitpid(pid, &status, WNOHANG);
@@ -110,7 +109,7 @@ Status writeShownFile(const std::string& folder, const std::tm& when, std::strin
     return Status::failure(fileErrorReason(EEXIST));
 }
 
-bool openWithDesktop(const std::string& path) {
+bool openWithDesktop(const std::string& path, std::chrono::milliseconds wait) {
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attributes;
     if (posix_spawn_file_actions_init(&actions) != 0) return false;
@@ -130,7 +129,7 @@ bool openWithDesktop(const std::string& path) {
     const int started = posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv, environ);
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
-    return started == 0 && reapOpener(pid);
+    return started == 0 && reapOpener(pid, wait);
 }
 
 }  // namespace word

@@ -2,6 +2,7 @@
 // Handing a result document to the user: a new file in the user's cache folder, opened with
 // the desktop's default application.
 
+#include <chrono>
 #include <ctime>
 #include <string>
 #include <string_view>
@@ -24,11 +25,14 @@ std::string shownFileName(const std::tm& when, int copy);
 Status writeShownFile(const std::string& folder, const std::tm& when, std::string_view bytes,
                       std::string* path);
 
+// How long openWithDesktop waits for xdg-open's answer by default.
+inline constexpr std::chrono::milliseconds kDesktopOpenerWait{2000};
+
 // Opens `path` with xdg-open, started directly (no shell) in a session of its own. Waits up to
-// two seconds for it: an exit status other than 0 means nothing could open the file. When it
-// runs longer (some desktops keep it until the viewer closes) it counts as opened and is reaped
-// in the background, so neither the caller hangs nor a zombie is left. False when xdg-open
-// cannot be started.
-bool openWithDesktop(const std::string& path);
+// `wait` for it: an exit status other than 0 means nothing could open the file. When it runs
+// longer (some desktops keep it until the viewer closes) it counts as opened and is reaped in
+// the background, so neither the caller hangs nor a zombie is left. False when xdg-open cannot
+// be started.
+bool openWithDesktop(const std::string& path, std::chrono::milliseconds wait = kDesktopOpenerWait);
 
 }  // namespace word
