@@ -18,10 +18,10 @@ std::unique_ptr<Application> startApplication(Opener opener) {
 }
 
 std::unique_ptr<Document> EngineApplication::open(const std::string& path,
-                                                  const OpenOptions& /*options*/) {
+                                                  const OpenOptions& options) {
     if (m_quit) return nullptr;
     try {
-        ReadResult read = readDocumentFile(path);
+        ReadResult read = readDocumentFile(path, options.extraParts);
         if (!read.story) return nullptr;
         return std::make_unique<EngineDocument>(std::move(*read.story), path);
     } catch (const std::exception&) {
