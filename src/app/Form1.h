@@ -112,6 +112,8 @@ class Form1 : public QWidget, public pipeline::RunHost {
     bool takesSources() const;
     int rowAt(const QPoint& position) const;
     void pickExceptions();
+    void editExtras();
+    void showExtras();
     // A label's text as the run last set it, and whether the label still shows an older one.
     struct RunText {
         QLabel* label = nullptr;
@@ -161,6 +163,9 @@ class Form1 : public QWidget, public pipeline::RunHost {
     QLabel* m_lblFileName = nullptr;
     QLabel* m_lblProc = nullptr;
     QLabel* m_lblType = nullptr;
+    QPushButton* m_cmdExtras = nullptr;  // "Дополнительно..."
+    QLabel* m_lblExtras = nullptr;       // the extras that are on, in one line
+    pipeline::RunOptions m_extras;       // only its extras are used
     std::array<QLineEdit*, kSourceRows> m_txtSource{};
     std::array<QPushButton*, kSourceRows> m_cmdSource{};
 };

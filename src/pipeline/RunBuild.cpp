@@ -5,6 +5,8 @@
 #include "pipeline/DictionaryStore.h"
 #include "pipeline/ExceptionList.h"
 #include "pipeline/FileSystem.h"
+#include "pipeline/ItemTally.h"
+#include "pipeline/MatchFolding.h"
 #include "pipeline/ProcessItem.h"
 #include "pipeline/ProgressDisplay.h"
 #include "pipeline/ResultWriter.h"
@@ -65,6 +67,27 @@ bool checkedOutput(RunHost& host, const std::string& resultPath,
 
 const char* const kOutOfMemory = "Недостаточно памяти для обработки документов.";
 
+// The extras that need items' keys or counts beyond what the store keeps.
+bool needsTally(const RunOptions& options) {
+    return options.counts || options.order == ItemOrder::Frequency || matchFoldingOf(options).active();
+}
+
+// The file names of the sources, for the headers of the table of counts.
+std::vector<std::u16string> sourceNames(const std::vector<std::string>& sources) {
+    std::vector<std::u16string> names;
+    names.reserve(sources.size());
+    for (const std::string& path : sources) names.push_back(toUtf16(fileNameOf(path)));
+    return names;
+}
+
+// The exceptions as the folded items meet them.
+ExceptionList foldedExceptions(ExceptionList exceptions, MatchFolding folding) {
+    if (!folding.active() || exceptions.empty()) return exceptions;
+    std::u16string folded;
+    foldForMatch(exceptions.text(), folding, folded);
+    return ExceptionList(std::move(folded));
+}
+
 // One run from the lock to the ending steps. Its members are the working values of the run;
 // everything is dropped with it.
 class Run {
@@ -78,7 +101,14 @@ class Run {
           m_sources(std::move(sources)),
           m_resultPath(std::move(resultPath)),
           m_locale(host.localeFormat()),
-          m_pipeline{options, m_exceptions, m_store} {}
+          m_pipeline{options, m_exceptions, m_store} {
+        if (needsTally(options)) {
+            m_tally.emplace(matchFoldingOf(options), options.mode == BuildMode::Words || options.chkReg,
+                            m_sources.size());
+            m_pipeline.tally = &*m_tally;
+        }
+        m_pipeline.folding = matchFoldingOf(options);
+    }
 
     RunOutcome execute(const StartApplication& startWord);
 
@@ -106,6 +136,7 @@ class Run {
     const LocaleFormat m_locale;
 
     DictionaryStore m_store;
+    std::optional<ItemTally> m_tally;
     ItemPipeline m_pipeline;
     std::unique_ptr<word::Application> m_application;
     std::unique_ptr<word::Document> m_document;
@@ -151,6 +182,7 @@ RunOutcome Run::execute(const StartApplication& startWord) {
 Run::Walk Run::walkSources() {
     const int64_t total = static_cast<int64_t>(m_sources.size());
     for (int64_t j = 1; j <= total; ++j) {
+        if (m_tally) m_tally->setSource(static_cast<size_t>(j - 1));
         const Walk walk = walkDocument(m_sources[static_cast<size_t>(j - 1)]);
         if (walk != Walk::Finished) return walk;
         m_display->ShowFilesDone(j, total);
@@ -252,8 +284,10 @@ RunOutcome Run::writeAndFinish() {
     } else {
         SummaryEnd end{m_exceptionsPath, m_options, m_started, m_startSeconds,
                        m_host.now(),     0,         m_locale};
+        std::optional<CountSource> counts;
+        if (m_tally) counts.emplace(CountSource{*m_tally, sourceNames(m_sources)});
         result = WriteResultDocument(*m_application, m_host, m_store, m_summary, std::move(end),
-                                     tick);
+                                     tick, counts ? &*counts : nullptr);
         if (result.incomplete) return abandonIncompleteResult();
     }
     m_host.showProgress(m_documentEnd, -1);
@@ -306,6 +340,7 @@ RunOutcome runFromChecks(RunHost& host, const StartApplication& startWord) {
         return RunOutcome::OutputIsInput;
     }
 
+    *exceptions = foldedExceptions(std::move(*exceptions), matchFoldingOf(options));
     Run run(host, options, exceptionsPath, std::move(*exceptions), std::move(*sources),
             std::move(*resultPath));
     return run.execute(startWord);

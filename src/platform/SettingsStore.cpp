@@ -27,7 +27,7 @@ std::unique_ptr<QSettings> openStore(const QString& filePath) {
     return std::make_unique<QSettings>(filePath, QSettings::IniFormat);
 }
 
-QString keyInGroup(const QString& key) { return kGroup + QLatin1Char('/') + key; }
+QString keyInGroup(const QString& group, const QString& key) { return group + QLatin1Char('/') + key; }
 
 // A missing file is fine (the first write makes it); otherwise only a readable regular file.
 bool isUsableFile(const QString& path) {
@@ -66,16 +66,20 @@ bool SettingsStore::usable() const {
     return true;
 }
 
-QString SettingsStore::read(const QString& key) const {
+QString SettingsStore::read(const QString& key) const { return readIn(kGroup, key); }
+
+void SettingsStore::write(const QString& key, const QString& value) { writeIn(kGroup, key, value); }
+
+QString SettingsStore::readIn(const QString& group, const QString& key) const {
     if (!usable()) return QString();
     auto store = openStore(m_filePath);
-    return store->value(keyInGroup(key), QString()).toString();
+    return store->value(keyInGroup(group, key), QString()).toString();
 }
 
-void SettingsStore::write(const QString& key, const QString& value) {
+void SettingsStore::writeIn(const QString& group, const QString& key, const QString& value) {
     if (!usable()) return;
     auto store = openStore(m_filePath);
-    store->setValue(keyInGroup(key), value);
+    store->setValue(keyInGroup(group, key), value);
     store->sync();
 }
 

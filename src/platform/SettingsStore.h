@@ -17,6 +17,14 @@ inline const QString kExcFile = QStringLiteral("ExcFile");
 inline const QString kDirExc = QStringLiteral("DirExc");
 inline const QString kDirSouc = QStringLiteral("DirSouc");
 inline const QString kDirResult = QStringLiteral("DirResult");
+
+// The options of "Дополнительно...", in a group of their own.
+inline const QString kExtrasGroup = QStringLiteral("Extras");
+inline const QString kCounts = QStringLiteral("Counts");      // "1" or "0"
+inline const QString kOrder = QStringLiteral("Order");        // "first", "alpha", "freq"; "": default
+inline const QString kFoldYo = QStringLiteral("FoldYo");      // "1" or "0"
+inline const QString kNoStress = QStringLiteral("NoStress");  // "1" or "0"
+inline const QString kParts = QStringLiteral("Parts");        // "notes,headers,comments,textboxes"
 }  // namespace settings_keys
 
 class SettingsStore {
@@ -26,8 +34,12 @@ class SettingsStore {
     // A store kept in the INI file at `filePath` (tests use a temporary file).
     explicit SettingsStore(QString filePath);
 
+    // In the group "Options".
     QString read(const QString& key) const;
     void write(const QString& key, const QString& value);
+    // In `group`.
+    QString readIn(const QString& group, const QString& key) const;
+    void writeIn(const QString& group, const QString& key, const QString& value);
 
   private:
     bool usable() const;

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "word/OpenOptions.h"
 
@@ -51,6 +52,16 @@ public:
     virtual bool close() = 0;                                       // without saving
 };
 
+// The dictionary with how often each item occurred: one row per item, in the order given.
+struct CountTable {
+    struct Row {
+        std::u16string item;
+        std::vector<int64_t> counts;  // the total, then one count per source
+    };
+    std::vector<std::u16string> headers;  // the item column's, "Всего", then one per source
+    std::vector<Row> rows;
+};
+
 // The new document the dictionary is written into.
 class ResultDocument {
 public:
@@ -64,7 +75,10 @@ public:
     virtual bool addTableAtStart() = 0;
     // Puts the summary into the table's cell; its CR LF lines become the cell's paragraphs.
     virtual bool insertSummary(std::u16string_view summary) = 0;
-    // Writes the document under exactly `path`, atomically; error says why it failed.
+    // Puts the items, with their counts, in a table of their own after the summary's table.
+    virtual bool setCountTable(CountTable table) = 0;
+    // Writes the document under exactly `path`, atomically, in the format its extension names:
+    // ".csv", ".txt" or ".xlsx", otherwise a word-processing document; error says why it failed.
     virtual Status saveAs(const std::string& path) = 0;
     // Hands the document to the user: written to a new file in the user's cache folder and
     // opened there. `shownPath` receives that file's path when it was written, even when

@@ -385,6 +385,101 @@ INSTANTIATE_TEST_SUITE_P(Signals, CliSignal,
                                            SignalCase{"TerminateKeepsPartialWithYes", "TERM", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Two plain-text sources for the extras.
+class CliExtras : public CliEndToEnd {
+  protected:
+    void SetUp() override {
+        first = folder.write("первый.txt", "Кот ёж и кот.\nКот спал.\n");
+        second = folder.write("второй.txt", "Еж и кот, да пес.\n");
+    }
+    CliRun runExtras(std::vector<std::string> args) {
+        args.insert(args.begin(), "-q");
+        args.push_back(first);
+        args.push_back(second);
+        return run(args);
+    }
+    std::string first, second;
+};
+
+TEST_F(CliExtras, CountsAreTabSeparatedPerSource) {
+    const CliRun result = runExtras({"--counts"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, lines({"да\t1\t0\t1", "еж\t1\t0\t1", "ёж\t1\t1\t0", "кот\t4\t3\t1",
+                                 "пес\t1\t0\t1", "спал\t1\t1\t0"}));
+}
+
+TEST_F(CliExtras, FoldedAndByFrequency) {
+    const CliRun result = runExtras({"--counts", "--fold-yo", "--order", "freq"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, lines({"кот\t4\t3\t1", "ёж\t2\t1\t1", "спал\t1\t1\t0", "да\t1\t0\t1",
+                                 "пес\t1\t0\t1"}));
+}
+
+TEST_F(CliExtras, FirstSeenOrderWithoutCounts) {
+    const CliRun result = runExtras({"--order=first"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, lines({"кот", "ёж", "спал", "еж", "да", "пес"}));
+}
+
+TEST_F(CliExtras, TextExportIsWhatStdoutShows) {
+    const CliRun listed = runExtras({"--counts"});
+    const std::string output = folder.file("словарь.txt");
+    const CliRun saved = runExtras({"--counts", "-o", output});
+    ASSERT_EQ(saved.exitCode, 0) << saved.err;
+    EXPECT_EQ(saved.out, "");
+    EXPECT_EQ(slurp(output), listed.out);
+}
+
+TEST_F(CliExtras, CsvAndWorkbookByTheExtension) {
+    const std::string csv = folder.file("словарь.csv");
+    ASSERT_EQ(runExtras({"--counts", "-o", csv}).exitCode, 0);
+    EXPECT_EQ(slurp(csv).rfind("\xEF\xBB\xBFСлово;Всего;первый.txt;второй.txt\r\nда;1;0;1\r\n", 0),
+              0u);
+    const std::string xlsx = folder.file("словарь.xlsx");
+    ASSERT_EQ(runExtras({"--counts", "-o", xlsx}).exitCode, 0);
+    EXPECT_EQ(slurp(xlsx).rfind("PK", 0), 0u);
+}
+
+TEST_F(CliExtras, SummaryNamesTheExtras) {
+    const CliRun result = run({"--counts", "--order", "alpha", "--fold-yo", "--no-stress",
+                               "--include", "notes,comments", first});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.err.find("\nРежим:  слова (без региста, с частотой, по алфавиту, ё = е, "
+                              "без ударений, со сносками, с примечаниями)\n"),
+              std::string::npos)
+        << result.err;
+}
+
+TEST_F(CliExtras, HelpListsTheExtras) {
+    const CliRun result = run({"--help"});
+    for (const char* option : {"--counts", "--order first|alpha|freq", "--fold-yo", "--no-stress",
+                               "--include", "notes", "headers", "comments", "textboxes", ".xlsx"}) {
+        EXPECT_NE(result.out.find(option), std::string::npos) << option;
+    }
+}
+
+// The result with counts as an office suite reads it: the table of counts after the summary.
+TEST_F(CliExtras, CountedResultOpensInOffice) {
+    if (std::system("command -v soffice >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "soffice is not installed";
+    }
+    const std::string output = folder.file("словарь.docx");
+    ASSERT_EQ(runExtras({"--counts", "-o", output}).exitCode, 0);
+    const std::string command = "timeout 180 soffice -env:UserInstallation=file://" +
+                                folder.file("profile") +
+                                " --headless --convert-to 'txt:Text (encoded):UTF8' --outdir " +
+                                quoted(folder.file("out")) + " " + quoted(output) +
+                                " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    std::string text = slurp(folder.file("out/словарь.txt"));
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+    std::erase(text, '\r');
+    const size_t table = text.find("Слово\nВсего\nпервый.txt\nвторой.txt\n");
+    ASSERT_NE(table, std::string::npos) << text;
+    EXPECT_GT(table, text.find("Всего слов: 6 ("));
+    EXPECT_NE(text.find("кот\n4\n3\n1\n", table), std::string::npos) << text;
+}
+
 TEST_F(CliEndToEnd, EmptyDocumentIsProcessedWithNothingInIt) {
     const std::string empty = folder.write("Новый документ.docx", "");
     const CliRun result = run({"--skip-tables", kSmall, empty});

@@ -78,6 +78,43 @@ INSTANTIATE_TEST_SUITE_P(
                  [](const cli::CliOptions& o) {
                      EXPECT_EQ(o.sources, std::vector<std::string>{"-strange-name.docx"});
                  }},
+        ArgsCase{"ExtrasOffByDefault",
+                 {"a"},
+                 true,
+                 [](const cli::CliOptions& o) {
+                     EXPECT_FALSE(o.run.counts || o.run.foldYo || o.run.noStress);
+                     EXPECT_EQ(o.run.order, pipeline::ItemOrder::Default);
+                     EXPECT_TRUE(o.run.extraParts.mainTextOnly());
+                 }},
+        ArgsCase{"Extras",
+                 {"--counts", "--fold-yo", "--no-stress", "--order", "freq", "--include",
+                  "textboxes,notes", "a"},
+                 true,
+                 [](const cli::CliOptions& o) {
+                     EXPECT_TRUE(o.run.counts && o.run.foldYo && o.run.noStress);
+                     EXPECT_EQ(o.run.order, pipeline::ItemOrder::Frequency);
+                     EXPECT_EQ(o.run.extraParts, (word::DocumentParts{word::DocumentPart::Notes,
+                                                                      word::DocumentPart::TextBoxes}));
+                 }},
+        ArgsCase{"OrderAndPartsWithEquals",
+                 {"--order=alpha", "--include=headers,comments,notes,textboxes", "a"},
+                 true,
+                 [](const cli::CliOptions& o) {
+                     EXPECT_EQ(o.run.order, pipeline::ItemOrder::Alphabetical);
+                     for (word::DocumentPart part : word::kDocumentPartOrder) {
+                         EXPECT_TRUE(o.run.extraParts.has(part));
+                     }
+                 }},
+        ArgsCase{"OrderFirst",
+                 {"--order", "first", "a"},
+                 true,
+                 [](const cli::CliOptions& o) {
+                     EXPECT_EQ(o.run.order, pipeline::ItemOrder::FirstSeen);
+                 }},
+        ArgsCase{"UnknownOrder", {"--order", "random", "a"}, false, {}},
+        ArgsCase{"UnknownPart", {"--include", "notes,pictures", "a"}, false, {}},
+        ArgsCase{"PartsTrailingComma", {"--include", "notes,", "a"}, false, {}},
+        ArgsCase{"CountsWithValue", {"--counts=yes", "a"}, false, {}},
         ArgsCase{"UnknownOptionAfterHelp", {"--help", "--bogus"}, false, {}},
         ArgsCase{"Help", {"-h"}, true, [](const cli::CliOptions& o) { EXPECT_TRUE(o.help); }},
         ArgsCase{"UnknownOption", {"--fast", "a"}, false, {}},

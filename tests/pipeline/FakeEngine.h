@@ -51,6 +51,7 @@ struct FakeResult {
     std::u16string summary;
     bool sorted = false;
     bool table = false;
+    std::optional<word::CountTable> counts;
     std::string savedAs;
     bool shown = false;
     bool closed = false;
@@ -151,6 +152,11 @@ class FakeResultDocument : public word::ResultDocument {
         m_result.summary.assign(summary);
         return !m_script.summaryFails;
     }
+    bool setCountTable(word::CountTable table) override {
+        m_log.add("result:counts");
+        m_result.counts = std::move(table);
+        return true;
+    }
     word::Status saveAs(const std::string& path) override {
         m_log.add("result:save " + path);
         if (m_script.saveError) return word::Status::failure(*m_script.saveError);
@@ -190,8 +196,8 @@ class FakeResultDocument : public word::ResultDocument {
 inline std::string partsNamed(word::DocumentParts parts) {
     static constexpr const char* kNames[] = {"notes", "headers", "comments", "textboxes"};
     std::string named;
-    for (size_t i = 0; i < std::size(word::kAllDocumentParts); ++i) {
-        if (parts.has(word::kAllDocumentParts[i])) named += std::string(" +") + kNames[i];
+    for (size_t i = 0; i < std::size(word::kDocumentPartOrder); ++i) {
+        if (parts.has(word::kDocumentPartOrder[i])) named += std::string(" +") + kNames[i];
     }
     return named;
 }
