@@ -96,7 +96,7 @@ inline void checkResult(const word::ReadResult& result) {
 
 inline word::DocumentParts everyPart() {
     word::DocumentParts parts;
-    for (word::DocumentPart part : word::kAllDocumentParts) parts.add(part);
+    for (word::DocumentPart part : word::kDocumentPartOrder) parts.add(part);
     return parts;
 }
 

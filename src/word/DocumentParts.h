@@ -12,14 +12,12 @@ namespace word {
 enum class DocumentPart : uint8_t {
     Notes = 1u << 0,      // footnotes and endnotes
     Headers = 1u << 1,    // headers and footers
-    HeadersFooters = Headers,
     Comments = 1u << 2,   // comments (annotations)
     TextBoxes = 1u << 3,  // text boxes and the text of shapes
 };
 
 inline constexpr DocumentPart kDocumentPartOrder[] = {
     DocumentPart::Notes, DocumentPart::Headers, DocumentPart::Comments, DocumentPart::TextBoxes};
-inline constexpr const auto& kAllDocumentParts = kDocumentPartOrder;
 
 class DocumentParts {
   public:
@@ -37,7 +35,6 @@ class DocumentParts {
     }
     // Only the main text.
     constexpr bool mainTextOnly() const { return m_bits == 0; }
-    constexpr bool empty() const { return mainTextOnly(); }
     constexpr bool operator==(const DocumentParts&) const = default;
 
   private:

@@ -27,12 +27,12 @@ using word::DocumentPart;
 using word::DocumentParts;
 
 const DocumentParts kNotes{DocumentPart::Notes};
-const DocumentParts kHeaders{DocumentPart::HeadersFooters};
+const DocumentParts kHeaders{DocumentPart::Headers};
 const DocumentParts kComments{DocumentPart::Comments};
 const DocumentParts kTextBoxes{DocumentPart::TextBoxes};
 // Asked for in another order than they stand in the Story.
 const DocumentParts kAll{DocumentPart::TextBoxes, DocumentPart::Comments,
-                         DocumentPart::HeadersFooters, DocumentPart::Notes};
+                         DocumentPart::Headers, DocumentPart::Notes};
 
 // ---- .docx: every part in one package, plus a header part no section shows.
 

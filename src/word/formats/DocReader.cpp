@@ -114,7 +114,7 @@ ReadResult readDocStreams(std::string_view wordDocument, const TableStreamSource
     const DocTextSource source{wordDocument, pieces,      paragraphProps, decoder,
                                fieldMarks,   fib.ccpText, fib.word6};
     ReadResult main = buildDocStory(source);
-    if (!main.story || parts.empty()) return main;
+    if (!main.story || parts.mainTextOnly()) return main;
     return addDocStories(std::move(*main.story), source, fib, parts,
                          slice(structures, fib.plcfHdd));
 }

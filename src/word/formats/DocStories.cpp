@@ -20,7 +20,7 @@ struct PartStoryIndexes {
 const std::vector<PartStoryIndexes>& partStoryIndexes() {
     static const std::vector<PartStoryIndexes> indexes = {
         {DocumentPart::Notes, {0, 4}},
-        {DocumentPart::HeadersFooters, {kHeaderStory}},
+        {DocumentPart::Headers, {kHeaderStory}},
         {DocumentPart::Comments, {3}},
         {DocumentPart::TextBoxes, {5, 6}},
     };

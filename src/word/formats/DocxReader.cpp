@@ -263,9 +263,9 @@ ReadStatus readOtherStories(const ZipArchive& archive, const std::string& mainEn
                                 limit, parts.builder(DocumentPart::Notes));
         if (!status.ok()) return status;
     }
-    if (parts.wants(DocumentPart::HeadersFooters)) {
+    if (parts.wants(DocumentPart::Headers)) {
         status =
-            readStoryParts(archive, headers, limit, parts.builder(DocumentPart::HeadersFooters));
+            readStoryParts(archive, headers, limit, parts.builder(DocumentPart::Headers));
         if (!status.ok()) return status;
     }
     if (parts.wants(DocumentPart::Comments)) {
@@ -310,7 +310,7 @@ ReadResult readDocx(std::string_view bytes, size_t maxPartBytes, DocumentParts p
     ReadStatus walked = readDocxBody(doc.document_element(), story);
     if (!walked.ok()) return ReadResult::fail(std::move(walked));
     if (story.overflowed()) return ReadResult::fail(ReadFailure::TooLarge, "text too long");
-    if (parts.empty()) return ReadResult::ok(story.finish());
+    if (parts.mainTextOnly()) return ReadResult::ok(story.finish());
 
     PartStories other(parts);
     ReadStatus read =

@@ -248,7 +248,7 @@ bool storyOfPart(Tag tag, DocumentPart part) {
             return tag == Tag::Annotation;
         case DocumentPart::TextBoxes:
             return tag == Tag::TextBox || tag == Tag::ShapeText;
-        case DocumentPart::HeadersFooters:
+        case DocumentPart::Headers:
             return false;  // they live in the styles part
     }
     return false;

@@ -67,9 +67,9 @@ ReadStatus readHeaders(const ZipArchive& archive, size_t limit, StoryBuilder& st
 
 ReadStatus readOtherStories(const ZipArchive& archive, pugi::xml_node content, size_t limit,
                             PartStories& parts) {
-    for (DocumentPart part : kAllDocumentParts) {
+    for (DocumentPart part : kDocumentPartOrder) {
         if (!parts.wants(part)) continue;
-        ReadStatus status = part == DocumentPart::HeadersFooters
+        ReadStatus status = part == DocumentPart::Headers
                                 ? readHeaders(archive, limit, parts.builder(part))
                                 : readOdtStories(content, part, parts.builder(part));
         if (!status.ok()) return status;
@@ -109,7 +109,7 @@ ReadResult readOdt(std::string_view bytes, size_t maxPartBytes, DocumentParts pa
         return ReadResult::fail(why, walked.detail);
     }
     if (story.overflowed()) return ReadResult::fail(ReadFailure::TooLarge, "text too long");
-    if (parts.empty()) return ReadResult::ok(story.finish());
+    if (parts.mainTextOnly()) return ReadResult::ok(story.finish());
 
     PartStories other(parts);
     ReadStatus read = readOtherStories(archive, doc.document_element(), maxPartBytes, other);

@@ -6,7 +6,7 @@ namespace word {
 
 size_t PartStories::indexOf(DocumentPart part) {
     size_t index = 0;
-    while (index + 1 < std::size(kAllDocumentParts) && kAllDocumentParts[index] != part) ++index;
+    while (index + 1 < std::size(kDocumentPartOrder) && kDocumentPartOrder[index] != part) ++index;
     return index;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The parts of a document read besides its main text (notes, headers and footers, comments,
 // text boxes), gathered while a reader walks the file and put after the main text at the end,
-// in the fixed order of kAllDocumentParts whatever order the file keeps them in.
+// in the fixed order of kDocumentPartOrder whatever order the file keeps them in.
 //
 // Each part is read into a Story of its own, so its tables, fields and paragraphs never run
 // into the main text's, and the main text's items and positions are the same as without it.
@@ -22,7 +22,7 @@ class PartStories {
     explicit PartStories(DocumentParts wanted) : m_wanted(wanted) {}
 
     bool wants(DocumentPart part) const { return m_wanted.has(part); }
-    bool wantsAny() const { return !m_wanted.empty(); }
+    bool wantsAny() const { return !m_wanted.mainTextOnly(); }
 
     // The builder a reader walks `part` into; the same one on every call.
     StoryBuilder& builder(DocumentPart part);
@@ -41,7 +41,7 @@ class PartStories {
     static size_t indexOf(DocumentPart part);
 
     DocumentParts m_wanted;
-    std::array<Part, std::size(kAllDocumentParts)> m_parts;
+    std::array<Part, std::size(kDocumentPartOrder)> m_parts;
 };
 
 }  // namespace word

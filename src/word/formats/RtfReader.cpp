@@ -119,11 +119,11 @@ const std::unordered_map<std::string_view, Action>& destinationActions() {
 
 // Destinations that hold a document part, when that part is read.
 constexpr std::pair<std::string_view, DocumentPart> kPartDestinations[] = {
-    {"footnote", DocumentPart::Notes},         {"header", DocumentPart::HeadersFooters},
-    {"headerl", DocumentPart::HeadersFooters}, {"headerr", DocumentPart::HeadersFooters},
-    {"headerf", DocumentPart::HeadersFooters}, {"footer", DocumentPart::HeadersFooters},
-    {"footerl", DocumentPart::HeadersFooters}, {"footerr", DocumentPart::HeadersFooters},
-    {"footerf", DocumentPart::HeadersFooters}, {"annotation", DocumentPart::Comments},
+    {"footnote", DocumentPart::Notes},         {"header", DocumentPart::Headers},
+    {"headerl", DocumentPart::Headers}, {"headerr", DocumentPart::Headers},
+    {"headerf", DocumentPart::Headers}, {"footer", DocumentPart::Headers},
+    {"footerl", DocumentPart::Headers}, {"footerr", DocumentPart::Headers},
+    {"footerf", DocumentPart::Headers}, {"annotation", DocumentPart::Comments},
     {"shptxt", DocumentPart::TextBoxes},
 };
 
