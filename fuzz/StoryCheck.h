@@ -8,6 +8,7 @@
 #include <string>
 
 #include "word/Contract.h"
+#include "word/OpenOptions.h"
 #include "word/segment/Segmenter.h"
 #include "word/Story.h"
 #include "word/formats/ReadResult.h"
@@ -91,6 +92,27 @@ inline void checkResult(const word::ReadResult& result) {
     walkUnit(story, word::Unit::Sentences);
     walkUnit(story, word::Unit::Paragraphs);
     (void)word::countCharacters(story);
+}
+
+inline word::DocumentParts everyPart() {
+    word::DocumentParts parts;
+    for (word::DocumentPart part : word::kDocumentPartOrder) parts.add(part);
+    return parts;
+}
+
+// Reads the input twice, without and with every document part: both must pass checkResult,
+// and the parts only ever add after the main text.
+template <class Read>
+void checkWithAndWithoutParts(Read read) {
+    const word::ReadResult plain = read(word::DocumentParts{});
+    checkResult(plain);
+    const word::ReadResult withParts = read(everyPart());
+    checkResult(withParts);
+    if (plain.story && withParts.story) {
+        const std::u16string& main = plain.story->text;
+        require(withParts.story->text.compare(0, main.size(), main) == 0);
+        require(withParts.story->paragraphs.size() >= plain.story->paragraphs.size());
+    }
 }
 
 }  // namespace fuzzcheck

@@ -9,6 +9,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     (void)word::detectDocumentKind(bytes);
-    fuzzcheck::checkResult(word::readDocumentBytes(bytes));
+    fuzzcheck::checkWithAndWithoutParts(
+        [&](word::DocumentParts parts) { return word::readDocumentBytes(bytes, parts); });
     return 0;
 }

@@ -8,6 +8,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    fuzzcheck::checkResult(word::readDoc(bytes));
+    fuzzcheck::checkWithAndWithoutParts(
+        [&](word::DocumentParts parts) { return word::readDoc(bytes, parts); });
     return 0;
 }

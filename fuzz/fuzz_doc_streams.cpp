@@ -17,10 +17,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t split = std::min(declared, rest.size());
     const std::string_view wordDocument = rest.substr(0, split);
     const std::string_view table = rest.substr(split);
-    fuzzcheck::checkResult(
-        word::readDocStreams(wordDocument, [table](const char*, std::string& out) {
-            out.assign(table);
-            return word::ReadStatus{};
-        }));
+    fuzzcheck::checkWithAndWithoutParts([&](word::DocumentParts parts) {
+        return word::readDocStreams(
+            wordDocument,
+            [table](const char*, std::string& out) {
+                out.assign(table);
+                return word::ReadStatus{};
+            },
+            parts);
+    });
     return 0;
 }

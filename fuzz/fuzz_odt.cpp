@@ -13,6 +13,7 @@ constexpr size_t kFuzzPartBytes = size_t{4} << 20;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    fuzzcheck::checkResult(word::readOdt(bytes, kFuzzPartBytes));
+    fuzzcheck::checkWithAndWithoutParts(
+        [&](word::DocumentParts parts) { return word::readOdt(bytes, kFuzzPartBytes, parts); });
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "app/Form1.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -23,6 +24,8 @@
 #include <exception>
 
 #include "app/CaptionFit.h"
+#include "app/ExtrasDialog.h"
+#include "app/ExtrasSettings.h"
 #include "app/MessageBoxes.h"
 #include "app/ResultOpener.h"
 #include "pipeline/ProgressBar.h"
@@ -109,6 +112,8 @@ Form1::Form1(platform::SettingsStore& settings, Services services, QWidget* pare
     m_txtExc->setAcceptDrops(false);
 
     m_txtExc->setText(m_settings.read(platform::settings_keys::kExcFile));
+    loadExtras(m_settings, m_extras);
+    showExtras();
 }
 
 Form1::~Form1() = default;
@@ -121,6 +126,7 @@ void Form1::connectHandlers() {
     connect(m_cmdCancel, &QPushButton::clicked, this, &Form1::cancelClicked);
     connect(m_cmdStart, &QPushButton::clicked, this, &Form1::startClicked);
     connect(m_cmdExc, &QPushButton::clicked, this, &Form1::pickExceptions);
+    connect(m_cmdExtras, &QPushButton::clicked, this, &Form1::editExtras);
     for (int row = 0; row < kSourceRows; ++row) {
         connect(m_cmdSource[row], &QPushButton::clicked, this, [this, row] { pickSource(row); });
     }
@@ -155,6 +161,17 @@ void Form1::closeEvent(QCloseEvent* event) {
     event->ignore();
 }
 
+void Form1::terminate() {
+    m_terminating = true;
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this) modal->close();
+    if (!m_blnRunning) {
+        close();
+        return;
+    }
+    m_blnStop = true;
+    m_closeAfterRun = true;
+}
+
 void Form1::applyModeRule() {
     const bool words = m_optW->isChecked();
     m_chkNum->setEnabled(words);
@@ -172,6 +189,24 @@ void Form1::cancelClicked() {
         return;
     }
     close();
+}
+
+void Form1::editExtras() {
+    ExtrasDialog dialog(m_extras, this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    const pipeline::RunOptions chosen = dialog.chosen(m_extras);
+    if (sameExtras(chosen, m_extras)) return;
+    m_extras = chosen;
+    saveExtras(m_settings, m_extras);
+    showExtras();
+}
+
+void Form1::showExtras() {
+    // One line whatever is on: what does not fit is cut with "…", the tool tip shows it whole.
+    const QString line = extrasLine(m_extras);
+    m_lblExtras->setText(
+        m_lblExtras->fontMetrics().elidedText(line, Qt::ElideRight, m_lblExtras->width()));
+    m_lblExtras->setToolTip(line);
 }
 
 void Form1::startClicked() {
@@ -257,6 +292,11 @@ pipeline::RunOptions Form1::options() const {
     options.chkNum = m_chkNum->isChecked();
     options.chkReg = m_chkReg->isChecked();
     options.chkNoResult = m_chkNoResult->isChecked();
+    options.extraParts = m_extras.extraParts;
+    options.counts = m_extras.counts;
+    options.order = m_extras.order;
+    options.foldYo = m_extras.foldYo;
+    options.noStress = m_extras.noStress;
     return options;
 }
 
@@ -267,7 +307,9 @@ void Form1::setControlsEnabled(bool enabled) {
     if (m_optW->isChecked()) m_chkNum->setEnabled(enabled);
     for (QCheckBox* box : {m_chkTbl, m_chkReg, m_chkNoResult}) box->setEnabled(enabled);
     for (QPushButton* source : m_cmdSource) source->setEnabled(enabled);
-    for (QPushButton* command : {m_cmdClear, m_cmdExc, m_cmdStart}) command->setEnabled(enabled);
+    for (QPushButton* command : {m_cmdClear, m_cmdExc, m_cmdStart, m_cmdExtras}) {
+        command->setEnabled(enabled);
+    }
 }
 
 void Form1::setRunning(bool value) {
@@ -368,6 +410,10 @@ void Form1::runWritingStep(const std::function<void()>& step, const std::functio
 
 pipeline::Answer Form1::ask(std::string_view text, pipeline::MessageIcon icon,
                          pipeline::MessageButtons buttons) {
+    if (m_terminating) {
+        return buttons == pipeline::MessageButtons::YesNo ? pipeline::Answer::No
+                                                          : pipeline::Answer::Ok;
+    }
     showKeptDisplay();
     return m_messages->show(fromUtf8(text), icon, buttons);
 }

@@ -90,6 +90,10 @@ class Form1 : public QWidget, public pipeline::RunHost {
     std::chrono::system_clock::time_point now() const override;
     pipeline::LocaleFormat localeFormat() const override;
 
+    // A session logout (SIGTERM): a run stops as if "Нет" were answered to the stop dialogue and
+    // the window closes after it; an idle window closes at once. No question is asked.
+    void terminate();
+
   protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -108,6 +112,8 @@ class Form1 : public QWidget, public pipeline::RunHost {
     bool takesSources() const;
     int rowAt(const QPoint& position) const;
     void pickExceptions();
+    void editExtras();
+    void showExtras();
     // A label's text as the run last set it, and whether the label still shows an older one.
     struct RunText {
         QLabel* label = nullptr;
@@ -128,6 +134,7 @@ class Form1 : public QWidget, public pipeline::RunHost {
     bool m_blnRunning = false;
     bool m_blnStop = false;
     bool m_closeAfterRun = false;
+    bool m_terminating = false;
     bool m_writing = false;  // the result is being written: "Отмена" and closing do nothing
     bool m_placed = false;
     int32_t m_barTwips = 15;  // the bar as laid out: one pixel, hidden left of the frame
@@ -156,6 +163,9 @@ class Form1 : public QWidget, public pipeline::RunHost {
     QLabel* m_lblFileName = nullptr;
     QLabel* m_lblProc = nullptr;
     QLabel* m_lblType = nullptr;
+    QPushButton* m_cmdExtras = nullptr;  // "Дополнительно..."
+    QLabel* m_lblExtras = nullptr;       // the extras that are on, in one line
+    pipeline::RunOptions m_extras;       // only its extras are used
     std::array<QLineEdit*, kSourceRows> m_txtSource{};
     std::array<QPushButton*, kSourceRows> m_cmdSource{};
 };

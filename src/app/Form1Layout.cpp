@@ -125,6 +125,14 @@ void Form1::createControls() {
     // Its box reaches a few pixels into the next one's; keep its own caption clickable.
     m_chkReg->raise();
 
+    // Beyond the specified controls: the extras' button under "Очистить источники", and their
+    // line in the free strip right of "Источники:". With no extras on the line is empty.
+    m_cmdExtras =
+        button(this, "cmdExtras", QStringLiteral("Дополнительно..."), {105, 3570, 1875, 315});
+    m_lblExtras = place<QLabel>(this, "lblExtras", QString(), {1500, 1095, 3000, 195});
+    m_lblExtras->setFont(substituteFont(FontFace::Arial, 8.25, false));
+    setColour(m_lblExtras, QPalette::WindowText, kBarBlue);
+
     // Labels write from their top edge, so captions of one row line up whatever their heights.
     // They show document names, which may look like markup: always plain text.
     for (QLabel* label : findChildren<QLabel*>()) {
@@ -149,7 +157,7 @@ void Form1::setTabOrder() {
                               m_chkExc,       m_txtExc,       m_cmdExc,       m_txtSource[4],
                               m_cmdSource[4], m_txtSource[3], m_cmdSource[3], m_txtSource[2],
                               m_cmdSource[2], m_txtSource[1], m_cmdSource[1], m_cmdSource[0],
-                              m_txtSource[0], m_chkNoResult,  m_chkReg};
+                              m_txtSource[0], m_chkNoResult,  m_chkReg,       m_cmdExtras};
     for (size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 }
 

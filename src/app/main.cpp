@@ -15,11 +15,14 @@
 #include <cstdio>
 
 #include "app/Form1.h"
+#include "app/TerminationWatcher.h"
 #include "app/StartArguments.h"
 #include "app/Translations.h"
 #include "platform/FileDialogs.h"
 #include "platform/FilePickers.h"
 #include "platform/SettingsStore.h"
+#include "word/result/ShowResult.h"
+#include "word/result/ShownResultCache.h"
 
 namespace {
 
@@ -87,8 +90,13 @@ int main(int argc, char* argv[]) {
     if (parser.isSet(screenshot)) return saveScreenshot(parser.value(screenshot));
     if (parser.isSet(dialogShot)) return saveDialogScreenshot(parser.value(dialogShot));
 
+    word::pruneShownResults(word::shownResultFolder(), word::kKeptShownResults,
+                            std::chrono::system_clock::now());
     platform::SettingsStore settings;
     app::Form1 window(settings);
+    app::TerminationWatcher termination;
+    QObject::connect(&termination, &app::TerminationWatcher::terminationRequested, &window,
+                     &app::Form1::terminate);
     window.addSources(app::sourcesFromArguments(parser.positionalArguments(), QDir::currentPath()));
     window.show();
     return application.exec();

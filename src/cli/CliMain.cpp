@@ -4,6 +4,7 @@
 #include "cli/CliOptions.h"
 #include "cli/ListingApplication.h"
 #include "cli/TerminalHost.h"
+#include "cli/TerminalText.h"
 
 namespace cli {
 
@@ -14,6 +15,7 @@ int exitCodeOf(pipeline::RunOutcome outcome) {
         case pipeline::RunOutcome::NoDictionary:
             return 1;
         case pipeline::RunOutcome::MissingSource:
+        case pipeline::RunOutcome::OutputIsInput:
             return 2;
         case pipeline::RunOutcome::Stopped:
             return 3;
@@ -21,6 +23,8 @@ int exitCodeOf(pipeline::RunOutcome outcome) {
         case pipeline::RunOutcome::ResultNotWritten:
         case pipeline::RunOutcome::OutOfMemory:
             return 4;
+        case pipeline::RunOutcome::DoneWithUnopened:
+            return 5;
     }
     return 4;
 }
@@ -29,7 +33,7 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
            bool stderrIsTerminal) {
     const ParsedArguments parsed = parseArguments(args);
     if (!parsed.options) {
-        err << parsed.error << "\nСправка: wordsieve-cli --help\n";
+        err << escapedForTerminal(parsed.error) << "\nСправка: wordsieve-cli --help\n";
         return 2;
     }
     const CliOptions& options = *parsed.options;
@@ -49,13 +53,7 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     host.clearProgressLine();
 
     if (!options.quiet && !listing.summary.empty()) {
-        std::string summary = pipeline::toUtf8(listing.summary);
-        std::string lines;
-        lines.reserve(summary.size());
-        for (char c : summary) {
-            if (c != '\r') lines.push_back(c);
-        }
-        err << lines << '\n';
+        err << linesForTerminal(pipeline::toUtf8(listing.summary), "\r\n") << '\n';
     }
     err.flush();
     return exitCodeOf(outcome);

@@ -62,6 +62,30 @@ ParsedArguments parseArguments(const std::vector<std::string>& args) {
             ok = flag(options.run.chkTbl);
         } else if (arg == "--skip-numbers") {
             ok = flag(options.run.chkNum);
+        } else if (arg == "--counts") {
+            ok = flag(options.run.counts);
+        } else if (arg == "--fold-yo") {
+            ok = flag(options.run.foldYo);
+        } else if (arg == "--no-stress") {
+            ok = flag(options.run.noStress);
+        } else if (arg == "--order") {
+            const std::optional<std::string> name = value();
+            if (!name) return failure("Параметру " + arg + " нужно значение.");
+            const std::optional<pipeline::ItemOrder> order = pipeline::orderNamed(*name);
+            if (!order) {
+                return failure("Неизвестный порядок: " + *name + " (нужно first, alpha или freq).");
+            }
+            options.run.order = *order;
+        } else if (arg == "--include") {
+            const std::optional<std::string> list = value();
+            if (!list) return failure("Параметру " + arg + " нужно значение.");
+            std::string unknown;
+            const std::optional<word::DocumentParts> parts = pipeline::partsListed(*list, &unknown);
+            if (!parts) {
+                return failure("Неизвестная часть документа: " + unknown +
+                               " (нужно notes, headers, comments, textboxes через запятую).");
+            }
+            options.run.extraParts = *parts;
         } else if (arg == "--case-sensitive") {
             bool set = false;
             ok = flag(set);
@@ -106,16 +130,37 @@ std::string usageText() {
            "      --skip-tables                       «без таблиц»\n"
            "      --skip-numbers                      «без чисел» (только в режиме words)\n"
            "      --case-sensitive                    учитывать регистр (снять «без региста»)\n"
+           "      --counts                            «с частотой»: у каждого элемента число его\n"
+           "                                          появлений, всего и в каждом источнике\n"
+           "      --order first|alpha|freq            порядок: «в порядке появления», «по алфавиту»,\n"
+           "                                          «по частоте» (по умолчанию слова по алфавиту,\n"
+           "                                          предложения и абзацы в порядке появления)\n"
+           "      --fold-yo                           «ё = е»: ё и е считаются одной буквой\n"
+           "      --no-stress                         «без ударений»: знаки ударения не учитываются\n"
+           "      --include ЧАСТИ                     читать также части документа, через запятую:\n"
+           "                                          notes (сноски), headers (колонтитулы),\n"
+           "                                          comments (примечания), textboxes (надписи)\n"
            "  -o, --output ФАЙЛ                       записать документ результата в ФАЙЛ\n"
+           "                                          (.docx; .csv, .txt или .xlsx по расширению)\n"
            "  -q, --quiet                             без хода работы и без сводки в stderr\n"
            "  -h, --help                              эта справка\n"
            "\n"
            "Без -o словарь выводится в stdout, по одному элементу в строке (UTF-8);\n"
-           "сводка и ход работы выводятся в stderr. Ctrl+C останавливает обработку.\n"
+           "с --counts в строке через табуляцию элемент, всего и число в каждом источнике;\n"
+           "сводка и ход работы выводятся в stderr. Ctrl+C (или сигнал TERM, HUP) останавливает\n"
+           "обработку: частичный результат сохраняется только с -y. -o пишет только в обычный\n"
+           "файл или под новым именем, и никогда — в источник или файл исключений.\n"
+           "Имена файлов с управляющими символами выводятся экранированными (\\n, \\033).\n"
            "\n"
-           "Коды завершения: 0 — готово; 1 — словарь не создан; 2 — неверные параметры или\n"
-           "нет файла источника; 3 — остановлено ответом «Нет»; 4 — не удалось записать\n"
-           "результат.\n";
+           "Коды завершения:\n"
+           "  0  словарь составлен полностью\n"
+           "  1  словарь не создан\n"
+           "  2  неверные параметры, нет файла источника или -o указывает на источник\n"
+           "     или файл исключений\n"
+           "  3  остановлено пользователем (Ctrl+C, сигнал, ответ «Нет»), даже если\n"
+           "     частичный результат записан\n"
+           "  4  не удалось составить или записать результат\n"
+           "  5  словарь записан, но некоторые источники не удалось открыть\n";
 }
 
 }  // namespace cli

@@ -1,25 +1,10 @@
 #include "cli/ListingApplication.h"
 
 #include "pipeline/TextRules.h"
+#include "word/result/ResultExports.h"
 
 namespace cli {
 namespace {
-
-// One item per line: marks that would break the line or garble a terminal do not pass.
-std::u16string listingLine(std::u16string_view paragraph) {
-    std::u16string line;
-    line.reserve(paragraph.size());
-    for (char16_t c : paragraph) {
-        if (c == u'\v' || c == u'\f' || c == 14) {
-            line.push_back(u' ');
-        } else if (c == 30) {
-            line.push_back(u'-');  // the non-breaking hyphen shows as a hyphen
-        } else if (c >= 32 || c == u'\t') {
-            line.push_back(c);
-        }
-    }
-    return line;
-}
 
 class ListingResultDocument : public word::ResultDocument {
   public:
@@ -33,6 +18,10 @@ class ListingResultDocument : public word::ResultDocument {
         m_listing.summary.assign(summary);
         return m_document->insertSummary(summary);
     }
+    bool setCountTable(word::CountTable table) override {
+        m_counts = table;
+        return m_document->setCountTable(std::move(table));
+    }
     word::Status saveAs(const std::string& path) override { return m_document->saveAs(path); }
     bool forEachParagraph(
         const std::function<void(std::u16string_view)>& visit) const override {
@@ -43,13 +32,21 @@ class ListingResultDocument : public word::ResultDocument {
     // Lists the document's items instead of opening it.
     word::Status show(std::string* shownPath) override {
         if (shownPath != nullptr) shownPath->clear();
+        if (m_counts) return listCounts(*m_counts, m_listing.out);
         return listParagraphs(*m_document, m_listing.out);
     }
 
   private:
+    std::optional<word::CountTable> m_counts;
     std::unique_ptr<word::ResultDocument> m_document;
     ResultListing& m_listing;
 };
+
+word::Status flushed(std::ostream& out) {
+    out.flush();
+    if (!out) return word::Status::failure("Не удалось вывести словарь.");
+    return word::Status::success();
+}
 
 }  // namespace
 
@@ -68,13 +65,20 @@ bool ListingApplication::quit() { return m_engine->quit(); }
 
 word::Status listParagraphs(const word::ResultDocument& document, std::ostream& out) {
     const bool listed = document.forEachParagraph([&out](std::u16string_view paragraph) {
-        const std::u16string line = listingLine(paragraph);
+        const std::u16string line = word::plainLine(paragraph);
         if (!line.empty()) out << pipeline::toUtf8(line) << '\n';
     });
     if (!listed) return word::Status::failure("Не удалось прочитать документ результата.");
-    out.flush();
-    if (!out) return word::Status::failure("Не удалось вывести словарь.");
-    return word::Status::success();
+    return flushed(out);
+}
+
+word::Status listCounts(const word::CountTable& table, std::ostream& out) {
+    for (const word::CountTable::Row& row : table.rows) {
+        out << pipeline::toUtf8(word::plainLine(row.item));
+        for (int64_t count : row.counts) out << '\t' << count;
+        out << '\n';
+    }
+    return flushed(out);
 }
 
 }  // namespace cli

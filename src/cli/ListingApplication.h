@@ -4,6 +4,7 @@
 // order of the finished document. The summary the run puts into the document is kept for the
 // caller to print.
 //
+// With counts, each line is the item, its total and one count per source, separated by tabs.
 // The lines are the body paragraphs of the finished document (sorted by the engine in words
 // mode), empty ones left out; line breaks inside an item become spaces.
 
@@ -30,6 +31,10 @@ class ListingApplication : public word::Application {
                                          const word::OpenOptions& options) override;
     std::unique_ptr<word::ResultDocument> addResultDocument() override;
     bool quit() override;
+    std::string lastOpenFailure() const override { return m_engine->lastOpenFailure(); }
+    void setInterruption(word::Interruption interruption) override {
+        m_engine->setInterruption(std::move(interruption));
+    }
 
   private:
     std::unique_ptr<word::Application> m_engine;
@@ -39,5 +44,8 @@ class ListingApplication : public word::Application {
 // Writes the body paragraphs of `document` to `out`, one per line, empty ones left out. Fails
 // with a reason when the document cannot be read or the stream cannot be written.
 word::Status listParagraphs(const word::ResultDocument& document, std::ostream& out);
+// Writes the rows of `table` to `out`: the item, its total and one count per source, separated
+// by tabs.
+word::Status listCounts(const word::CountTable& table, std::ostream& out);
 
 }  // namespace cli

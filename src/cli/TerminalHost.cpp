@@ -3,25 +3,24 @@
 #include <langinfo.h>
 #include <locale.h>
 
+#include <signal.h>
+
 #include <csignal>
+
+#include "cli/TerminalText.h"
 
 namespace cli {
 namespace {
 
 volatile std::sig_atomic_t g_interrupted = 0;
 
-extern "C" void onInterrupt(int) {
-    g_interrupted = 1;
-    std::signal(SIGINT, SIG_DFL);
-}
+// Only a flag: the program never ends inside a handler, so every way out of a run (the stop
+// dialogue, a save in progress, a conversion) still removes its temporary files and ends the
+// office suite's process group.
+extern "C" void onInterrupt(int) { g_interrupted = 1; }
 
-std::string withLineBreaks(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c == '\r') c = '\n';
-    }
-    return out;
-}
+// A message's CR breaks its lines; whatever else it holds (a file name) is escaped.
+std::string withLineBreaks(std::string_view text) { return linesForTerminal(text, "\r"); }
 
 // The separator between hours and minutes in a time format such as "%H:%M:%S" or "%T".
 std::string timeSeparatorOf(std::string_view format) {
@@ -35,7 +34,13 @@ std::string timeSeparatorOf(std::string_view format) {
 
 }  // namespace
 
-void installInterruptHandler() { std::signal(SIGINT, onInterrupt); }
+void installInterruptHandler() {
+    struct sigaction action {};
+    action.sa_handler = onInterrupt;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+}
 bool interruptRequested() { return g_interrupted != 0; }
 void clearInterrupt() { g_interrupted = 0; }
 
@@ -108,7 +113,7 @@ void TerminalHost::redraw(bool force) {
     m_lastDraw = now;
     // Back to the line's start and clear it, then the labels in one write.
     std::string line = "\r\x1b[K";
-    line.append(m_step);
+    line.append(escapedForTerminal(m_step));
     if (m_percent >= 0) line.append(" ").append(std::to_string(m_percent)).append("%");
     if (!m_type.empty()) line.append(" | ").append(m_type).append(": ").append(m_counters);
     if (!m_files.empty()) line.append(" | ").append(m_files);
@@ -121,6 +126,12 @@ void TerminalHost::clearProgressLine() {
     if (!m_lineShown) return;
     m_err << "\r\x1b[K" << std::flush;
     m_lineShown = false;
+}
+
+void TerminalHost::note(std::string_view text) {
+    clearProgressLine();
+    m_err << escapedForTerminal(text) << '\n' << std::flush;
+    redraw(true);
 }
 
 pipeline::Answer TerminalHost::ask(std::string_view text, pipeline::MessageIcon icon,

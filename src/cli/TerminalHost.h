@@ -13,8 +13,9 @@
 
 namespace cli {
 
-// Installs the interrupt handler: the first Ctrl+C requests a stop, a second one ends the
-// program at once.
+// Installs the handler of SIGINT, SIGTERM and SIGHUP: each requests a stop, which the run
+// answers at its next item (or at once during a conversion) with the stop dialogue, answered
+// No unless --yes. The program is never ended inside the handler, so it always cleans up.
 void installInterruptHandler();
 bool interruptRequested();
 void clearInterrupt();
@@ -47,6 +48,8 @@ class TerminalHost : public pipeline::RunHost {
                       pipeline::MessageButtons buttons) override;
     std::optional<std::string> pickResultFile() override { return m_options.outputPath; }
     void processEvents() override {}
+    // Printed escaped, on a line of its own.
+    void note(std::string_view text) override;
 
     std::chrono::system_clock::time_point now() const override {
         return std::chrono::system_clock::now();

@@ -10,6 +10,7 @@ namespace pipeline {
 namespace {
 
 constexpr std::u16string_view kLineEnd = u"\r\n";
+const char* const kTooLarge = "Файл исключений слишком велик (больше 256 МБ).";
 
 bool hasNonAscii(std::string_view bytes) {
     for (char b : bytes) {
@@ -18,19 +19,44 @@ bool hasNonAscii(std::string_view bytes) {
     return false;
 }
 
+bool isLoneLineEnd(std::u16string_view text, size_t i) {
+    if (text[i] == u'\n') return i == 0 || text[i - 1] != u'\r';
+    if (text[i] == u'\r') return i + 1 == text.size() || text[i + 1] != u'\n';
+    return false;
+}
+
+// Files from other systems end their lines with LF alone (Linux) or CR alone (old Macs).
 std::u16string withCrLfLineEnds(std::u16string text) {
-    size_t loneFeeds = 0;
+    size_t lone = 0;
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == u'\n' && (i == 0 || text[i - 1] != u'\r')) ++loneFeeds;
+        if (isLoneLineEnd(text, i)) ++lone;
     }
-    if (loneFeeds == 0) return text;
+    if (lone == 0) return text;
     std::u16string out;
-    out.reserve(text.size() + loneFeeds);
+    out.reserve(text.size() + lone);
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == u'\n' && (i == 0 || text[i - 1] != u'\r')) out.push_back(u'\r');
-        out.push_back(text[i]);
+        if (isLoneLineEnd(text, i)) {
+            out.append(kLineEnd);
+        } else {
+            out.push_back(text[i]);
+        }
     }
     return out;
+}
+
+// What Windows Notepad saves as "Unicode": UTF-16 after its byte-order mark. An odd last byte
+// becomes U+FFFD.
+std::u16string decodeUtf16(std::string_view bytes, bool bigEndian) {
+    std::u16string text;
+    text.reserve(bytes.size() / 2 + 1);
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const auto first = static_cast<unsigned char>(bytes[i]);
+        const auto second = static_cast<unsigned char>(bytes[i + 1]);
+        text.push_back(static_cast<char16_t>(bigEndian ? (first << 8) | second
+                                                       : (second << 8) | first));
+    }
+    if (bytes.size() % 2 != 0) text.push_back(u'\uFFFD');
+    return text;
 }
 
 bool isEmptyOrSpaces(std::u16string_view text) {
@@ -77,8 +103,12 @@ bool ExceptionList::contains(std::u16string_view item) const {
 
 std::u16string decodeExceptionsFile(std::string_view bytes) {
     constexpr std::string_view kBom = "\xEF\xBB\xBF";
+    constexpr std::string_view kUtf16LeBom = "\xFF\xFE";
+    constexpr std::string_view kUtf16BeBom = "\xFE\xFF";
     std::u16string text;
-    if (bytes.substr(0, kBom.size()) == kBom) {
+    if (bytes.substr(0, 2) == kUtf16LeBom || bytes.substr(0, 2) == kUtf16BeBom) {
+        text = decodeUtf16(bytes.substr(2), bytes[0] == kUtf16BeBom[0]);
+    } else if (bytes.substr(0, kBom.size()) == kBom) {
         text = toUtf16(bytes.substr(kBom.size()));
     } else if (hasNonAscii(bytes)) {
         std::optional<std::u16string> utf8 = strictUtf16(bytes);
@@ -115,6 +145,10 @@ std::optional<ExceptionList> LoadExceptionList(RunHost& host, const std::string&
     std::optional<std::string> bytes;
     if (isExistingFile(path)) {
         word::Outcome<std::string> file = word::readFileBytes(path, kMaxExceptionsFileBytes);
+        if (file.failure == word::ReadFailure::TooLarge) {
+            if (!askGoOn(host, kTooLarge)) return std::nullopt;
+            return ExceptionList();
+        }
         if (file.ok()) bytes = std::move(file.value);
     }
     if (!bytes) {

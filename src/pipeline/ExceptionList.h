@@ -3,7 +3,8 @@
 // which every entry stands between CR LF and CR LF.
 //
 // The file is CP1251 with CR LF line ends; a file with a UTF-8 byte-order mark, or valid UTF-8
-// holding non-ASCII bytes, is read as UTF-8, and a lone LF ends a line like CR LF.
+// holding non-ASCII bytes, is read as UTF-8, one with a UTF-16 byte-order mark (either byte
+// order) as UTF-16, and a lone LF or a lone CR ends a line like CR LF.
 
 #include <optional>
 #include <string>
@@ -59,11 +60,11 @@ SectionCut cutSection(std::u16string_view text, BuildMode mode);
 // Reads the exceptions file at `path` for `mode`. On a problem asks the user (warning icon,
 // Yes/No) whether to go on without exceptions: nullopt when the answer was No (the run stops),
 // otherwise the list, empty after a Yes. An empty path, a missing file and a file that cannot
-// be read are asked about too.
+// be read are asked about too; a file over kMaxExceptionsFileBytes is asked about as too large.
 std::optional<ExceptionList> LoadExceptionList(RunHost& host, const std::string& path,
                                                BuildMode mode);
 
-// Larger exceptions files are treated as unreadable.
+// Larger exceptions files are not read (the question says the file is too large).
 inline constexpr size_t kMaxExceptionsFileBytes = size_t{256} << 20;
 
 }  // namespace pipeline

@@ -18,6 +18,10 @@ bool isExistingFile(const std::string& path);
 // opened or is not a regular file.
 std::optional<int64_t> openedFileLength(const std::string& path);
 
+// True when both paths name the same existing file once links are resolved (same device and
+// inode), whatever the spelling of the paths.
+bool isSameFile(const std::string& a, const std::string& b);
+
 // The file name after the last "/".
 using word::fileNameOf;
 

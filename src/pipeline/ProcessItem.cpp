@@ -13,6 +13,12 @@ bool passesWordRules(std::u16string_view text) {
     return first >= 48 && !(first >= 58 && first <= 64);
 }
 
+bool isExcepted(std::u16string_view text, ItemPipeline& pipeline) {
+    if (!pipeline.folding.active()) return pipeline.exceptions.contains(text);
+    foldForMatch(text, pipeline.folding, pipeline.foldBuffer);
+    return pipeline.exceptions.contains(pipeline.foldBuffer);
+}
+
 }  // namespace
 
 bool IsInTable(const word::ItemCursor& item) {
@@ -47,7 +53,7 @@ std::optional<std::u16string_view> normalisedItemText(std::u16string_view raw,
     if (options.chkNum && isDigitCode(firstCharCode(text)) && isDigitCode(lastCharCode(text))) {
         return std::nullopt;
     }
-    if (!options.chkExc && pipeline.exceptions.contains(text)) return std::nullopt;
+    if (!options.chkExc && isExcepted(text, pipeline)) return std::nullopt;
     return text;
 }
 
@@ -55,8 +61,9 @@ void ProcessItem(const word::ItemCursor& item, ItemPipeline& pipeline) {
     if (pipeline.options.chkTbl && IsInTable(item)) return;
     const std::optional<std::u16string_view> raw = item.text();
     if (!raw) return;
-    const std::optional<std::u16string_view> text = normalisedItemText(*raw, pipeline);
+    std::optional<std::u16string_view> text = normalisedItemText(*raw, pipeline);
     if (!text) return;
+    if (pipeline.tally) text = pipeline.tally->admit(*text);
     if (pipeline.options.mode == BuildMode::Words) {
         pipeline.store.AddWord(*text);
     } else {

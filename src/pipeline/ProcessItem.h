@@ -10,6 +10,8 @@
 #include "pipeline/RunOptions.h"
 #include "pipeline/DictionaryStore.h"
 #include "pipeline/ExceptionList.h"
+#include "pipeline/ItemTally.h"
+#include "pipeline/MatchFolding.h"
 #include "word/Contract.h"
 
 namespace pipeline {
@@ -17,9 +19,12 @@ namespace pipeline {
 // What every item of one run shares.
 struct ItemPipeline {
     RunOptions options;
-    const ExceptionList& exceptions;
+    const ExceptionList& exceptions;  // folded by `folding` when it is active
     DictionaryStore& store;
-    std::u16string buffer = {};  // working text, reused from item to item
+    ItemTally* tally = nullptr;  // set when the extras need keys or counts
+    MatchFolding folding = {};
+    std::u16string buffer = {};      // working text, reused from item to item
+    std::u16string foldBuffer = {};  // the folded text for the exceptions match
 };
 
 // True when the item lies in a table, and also when the engine cannot tell: an item whose
@@ -32,7 +37,7 @@ bool IsInTable(const word::ItemCursor& item);
 std::optional<std::u16string_view> normalisedItemText(std::u16string_view raw,
                                                       ItemPipeline& pipeline);
 
-// The whole pipeline for the cursor's current item: tables, text, rules, store.
+// The whole pipeline for the cursor's current item: tables, text, rules, (tally,) store.
 void ProcessItem(const word::ItemCursor& item, ItemPipeline& pipeline);
 
 }  // namespace pipeline

@@ -1,5 +1,10 @@
 #include "pipeline/ResultWriter.h"
 
+#include <algorithm>
+
+#include "pipeline/TextRules.h"
+#include "word/result/ParagraphSort.h"
+
 namespace pipeline {
 namespace {
 
@@ -41,6 +46,81 @@ std::u16string drainIntoBody(RunHost& host, DictionaryStore& store, const Writin
     return body;
 }
 
+// The store's items in store order, with their counts when there is a tally to ask.
+std::vector<word::CountTable::Row> drainIntoRows(RunHost& host, DictionaryStore& store,
+                                                 const CountSource* counts) {
+    const int32_t n = store.ItemCount();
+    std::vector<word::CountTable::Row> rows;
+    rows.reserve(store.size());
+    for (int64_t l = 1; l <= n; ++l) {
+        word::CountTable::Row row{std::u16string(store.FirstItem()), {}};
+        if (counts) row.counts = counts->tally.countsOf(row.item);
+        rows.push_back(std::move(row));
+        store.RemoveFirst();
+        host.showProgress(n, static_cast<int32_t>(l));
+    }
+    return rows;
+}
+
+// Puts `rows` in `order`: alphabetical by the result's collation, by descending total with
+// ties in first-seen order, or as they stand. A collation that fails leaves them as they stand.
+void orderRows(std::vector<word::CountTable::Row>& rows, ItemOrder order) {
+    if (order == ItemOrder::Frequency) {
+        std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
+            const int64_t totalA = a.counts.empty() ? 0 : a.counts[0];
+            const int64_t totalB = b.counts.empty() ? 0 : b.counts[0];
+            return totalA > totalB;
+        });
+    } else if (order == ItemOrder::Alphabetical) {
+        std::vector<std::u16string> texts;
+        texts.reserve(rows.size());
+        for (const auto& row : rows) texts.push_back(row.item);
+        const std::optional<std::vector<size_t>> positions = word::collationOrder(texts);
+        if (!positions) return;
+        std::vector<word::CountTable::Row> sorted;
+        sorted.reserve(rows.size());
+        for (size_t position : *positions) sorted.push_back(std::move(rows[position]));
+        rows.swap(sorted);
+    }
+}
+
+word::CountTable countTable(std::vector<word::CountTable::Row> rows, BuildMode mode,
+                            const CountSource& counts) {
+    word::CountTable table;
+    table.headers.push_back(toUtf16(itemColumnHeader(mode)));
+    table.headers.push_back(u"Всего");
+    for (const std::u16string& name : counts.sourceNames) table.headers.push_back(name);
+    table.rows = std::move(rows);
+    return table;
+}
+
+std::u16string bodyOf(const std::vector<word::CountTable::Row>& rows) {
+    std::u16string body(kLineEnd);
+    for (const auto& row : rows) {
+        body += row.item;
+        body += kLineEnd;
+    }
+    return body;
+}
+
+// The writing when an order or the counts are asked for: the items are ordered here.
+void writeOrdered(word::ResultDocument* document, RunHost& host, DictionaryStore& store,
+                  const SummaryEnd& end, const CountSource* counts) {
+    const bool withCounts = end.options.counts && counts;
+    std::vector<word::CountTable::Row> rows = drainIntoRows(host, store, counts);
+    host.showProgress(end.itemCount > 0 ? static_cast<int32_t>(end.itemCount) : 0, -1);
+    const ItemOrder order = effectiveOrder(end.options);
+    if (order != ItemOrder::FirstSeen) host.setStepText("Сортировка словаря...");
+    orderRows(rows, order);
+    if (!document) return;
+    if (withCounts) {
+        document->setText(kLineEnd);
+        document->setCountTable(countTable(std::move(rows), end.options.mode, *counts));
+    } else {
+        document->setText(bodyOf(rows));
+    }
+}
+
 // Hands the document to the user; false when it could not be written at all.
 bool showResult(RunHost& host, word::ResultDocument& document, const WritingTick& tick) {
     std::string shownPath;
@@ -59,29 +139,39 @@ bool showResult(RunHost& host, word::ResultDocument& document, const WritingTick
 
 }  // namespace
 
-std::unique_ptr<word::ResultDocument> WriteResultDocument(word::Application& application,
-                                                          RunHost& host, DictionaryStore& store,
-                                                          std::u16string& summary, SummaryEnd end,
-                                                          const WritingTick& tick) {
+WrittenResult WriteResultDocument(word::Application& application, RunHost& host,
+                                  DictionaryStore& store, std::u16string& summary, SummaryEnd end,
+                                  const WritingTick& tick, const CountSource* counts) {
     end.itemCount = store.ItemCount();
     host.setStepText("Запись словаря в файл результата...");
     CompleteSummary(summary, end);
-    std::unique_ptr<word::ResultDocument> document = application.addResultDocument();
-    std::u16string body = drainIntoBody(host, store, tick);
-    if (document) longStep(host, tick, [&] { document->setText(body); });
-    std::u16string().swap(body);
-    host.showProgress(end.itemCount > 0 ? static_cast<int32_t>(end.itemCount) : 0, -1);
-    if (modeTexts(end.options.mode).sorted) {
-        host.setStepText("Сортировка словаря...");
-        if (document) longStep(host, tick, [&] { document->sortParagraphs(); });
+    WrittenResult result{application.addResultDocument()};
+    word::ResultDocument* document = result.document.get();
+    bool made = true;
+    if (end.options.counts || end.options.order != ItemOrder::Default) {
+        writeOrdered(document, host, store, end, counts);
+    } else {
+        {
+            const std::u16string body = drainIntoBody(host, store, tick);
+            if (document) longStep(host, tick, [&] { made = document->setText(body); });
+        }
+        host.showProgress(end.itemCount > 0 ? static_cast<int32_t>(end.itemCount) : 0, -1);
+        if (made && modeTexts(end.options.mode).sorted) {
+            host.setStepText("Сортировка словаря...");
+            if (document) longStep(host, tick, [&] { made = document->sortParagraphs(); });
+        }
     }
-    if (document) {
+    if (made && document) {
         longStep(host, tick, [&] {
-            document->addTableAtStart();
-            document->insertSummary(summary);
+            made = document->addTableAtStart() && document->insertSummary(summary);
         });
     }
-    return document;
+    if (!made) {
+        document->close();
+        result.document.reset();
+        result.incomplete = true;
+    }
+    return result;
 }
 
 ResultFate SaveOrShowResult(RunHost& host, word::Application& application,

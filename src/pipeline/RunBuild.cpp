@@ -5,6 +5,8 @@
 #include "pipeline/DictionaryStore.h"
 #include "pipeline/ExceptionList.h"
 #include "pipeline/FileSystem.h"
+#include "pipeline/ItemTally.h"
+#include "pipeline/MatchFolding.h"
 #include "pipeline/ProcessItem.h"
 #include "pipeline/ProgressDisplay.h"
 #include "pipeline/ResultWriter.h"
@@ -45,6 +47,47 @@ std::optional<std::vector<std::string>> checkedSources(RunHost& host) {
     return sources;
 }
 
+// A result file that is one of the run's own inputs would be destroyed by the save: refused
+// before anything is locked or started. True when the run may go on.
+bool checkedOutput(RunHost& host, const std::string& resultPath,
+                   const std::vector<std::string>& sources, const std::string& exceptionsPath) {
+    if (resultPath.empty()) return true;
+    for (const std::string& source : sources) {
+        if (isSameFile(resultPath, source)) {
+            showError(host, "Файл результата совпадает с файлом источником \r" + resultPath);
+            return false;
+        }
+    }
+    if (isSameFile(resultPath, exceptionsPath)) {
+        showError(host, "Файл результата совпадает с файлом исключений \r" + resultPath);
+        return false;
+    }
+    return true;
+}
+
+const char* const kOutOfMemory = "Недостаточно памяти для обработки документов.";
+
+// The extras that need items' keys or counts beyond what the store keeps.
+bool needsTally(const RunOptions& options) {
+    return options.counts || options.order == ItemOrder::Frequency || matchFoldingOf(options).active();
+}
+
+// The file names of the sources, for the headers of the table of counts.
+std::vector<std::u16string> sourceNames(const std::vector<std::string>& sources) {
+    std::vector<std::u16string> names;
+    names.reserve(sources.size());
+    for (const std::string& path : sources) names.push_back(toUtf16(fileNameOf(path)));
+    return names;
+}
+
+// The exceptions as the folded items meet them.
+ExceptionList foldedExceptions(ExceptionList exceptions, MatchFolding folding) {
+    if (!folding.active() || exceptions.empty()) return exceptions;
+    std::u16string folded;
+    foldForMatch(exceptions.text(), folding, folded);
+    return ExceptionList(std::move(folded));
+}
+
 // One run from the lock to the ending steps. Its members are the working values of the run;
 // everything is dropped with it.
 class Run {
@@ -58,7 +101,14 @@ class Run {
           m_sources(std::move(sources)),
           m_resultPath(std::move(resultPath)),
           m_locale(host.localeFormat()),
-          m_pipeline{options, m_exceptions, m_store} {}
+          m_pipeline{options, m_exceptions, m_store} {
+        if (needsTally(options)) {
+            m_tally.emplace(matchFoldingOf(options), options.mode == BuildMode::Words || options.chkReg,
+                            m_sources.size());
+            m_pipeline.tally = &*m_tally;
+        }
+        m_pipeline.folding = matchFoldingOf(options);
+    }
 
     RunOutcome execute(const StartApplication& startWord);
 
@@ -70,11 +120,15 @@ class Run {
     Walk walkSources();
     Walk walkDocument(size_t index, ReadAhead& ahead);
     std::unique_ptr<word::Document> openSource(size_t index, ReadAhead& ahead);
+    Walk openFailed(const std::string& path);
+    Walk stopDialogue();
     Walk perItemTail(const word::ItemCursor& item);
     bool askStop();
     void closeDocument();
     RunOutcome stopWithNo();
     RunOutcome writeAndFinish();
+    RunOutcome abandonIncompleteResult();
+    RunOutcome outcomeOf(ResultFate fate) const;
 
     RunHost& m_host;
     const RunOptions m_options;
@@ -85,6 +139,7 @@ class Run {
     const LocaleFormat m_locale;
 
     DictionaryStore m_store;
+    std::optional<ItemTally> m_tally;
     ItemPipeline m_pipeline;
     std::unique_ptr<word::Application> m_application;
     std::unique_ptr<word::Document> m_document;
@@ -94,6 +149,10 @@ class Run {
     int32_t m_documentEnd = 0;
     int64_t m_itemsRead = 0;
     std::u16string m_summary;
+    bool m_stoppedByUser = false;  // a stop answered Yes: what was kept is the result
+    int64_t m_unopened = 0;        // sources the engine could not open
+    std::string m_openFailure;     // why the last source could not be opened, when known
+    word::Interruption m_interruption;
 };
 
 RunOutcome Run::execute(const StartApplication& startWord) {
@@ -111,6 +170,13 @@ RunOutcome Run::execute(const StartApplication& startWord) {
         endingSteps(m_host);
         return RunOutcome::EngineFailed;
     }
+    // A conversion by the office suite can take a while: the front end stays live, and a
+    // stop ends the conversion at once.
+    m_interruption = [this] {
+        m_host.processEvents();
+        return m_host.stopRequested();
+    };
+    m_application->setInterruption(m_interruption);
     m_display->ShowFilesDone(0, static_cast<int64_t>(m_sources.size()));
 
     // From here on a failing engine call is passed over and the run goes on.
@@ -127,6 +193,7 @@ Run::Walk Run::walkSources() {
     const int64_t total = static_cast<int64_t>(m_sources.size());
     for (int64_t j = 1; j <= total; ++j) {
         m_store.setSource(static_cast<size_t>(j - 1));
+        if (m_tally) m_tally->setSource(static_cast<size_t>(j - 1));
         const Walk walk = walkDocument(static_cast<size_t>(j - 1), ahead);
         if (walk != Walk::Finished) return walk;
         m_display->ShowFilesDone(j, total);
@@ -135,11 +202,17 @@ Run::Walk Run::walkSources() {
 }
 
 // Source `index`, taken from `ahead` when it was read there; then the next source starts
-// being read ahead.
+// being read ahead. A failure's reason is kept for openFailed.
 std::unique_ptr<word::Document> Run::openSource(size_t index, ReadAhead& ahead) {
     const word::OpenOptions options{m_options.extraParts};
-    std::unique_ptr<word::Document> document =
-        ahead ? ahead->take() : m_application->open(m_sources[index], options);
+    std::unique_ptr<word::Document> document;
+    if (ahead) {
+        document = ahead->take(m_interruption);
+        m_openFailure = ahead->failure();
+    } else {
+        document = m_application->open(m_sources[index], options);
+        m_openFailure = m_application->lastOpenFailure();
+    }
     ahead.reset();
     if (index + 1 < m_sources.size()) {
         ahead = m_application->openAhead(m_sources[index + 1], options);
@@ -151,10 +224,7 @@ Run::Walk Run::walkDocument(size_t index, ReadAhead& ahead) {
     const std::string& path = m_sources[index];
     m_host.setStepText("Открытие файла ...");
     m_document = openSource(index, ahead);
-    if (!m_document) {
-        showError(m_host, "Ошибка при открытии \r" + path);
-        return Walk::Finished;
-    }
+    if (!m_document) return openFailed(path);
     AppendSourceLine(m_summary, path, *m_document, m_locale);
 
     // An end that cannot be read leaves the bar alone for this document (an end of 0 never
@@ -182,8 +252,24 @@ Run::Walk Run::walkDocument(size_t index, ReadAhead& ahead) {
     return Walk::Finished;
 }
 
+// A stop requested while the document was being opened (the conversion was ended for it) is
+// answered as at an item; any other failure is the source's message.
+Run::Walk Run::openFailed(const std::string& path) {
+    if (m_host.stopRequested()) return stopDialogue();
+    showError(m_host, "Ошибка при открытии \r" + path);
+    if (!m_openFailure.empty()) m_host.note("Ошибка при открытии " + path + ": " + m_openFailure);
+    ++m_unopened;
+    return Walk::Finished;
+}
+
+Run::Walk Run::stopDialogue() {
+    if (!askStop()) return Walk::StopNo;
+    m_stoppedByUser = true;
+    return Walk::StopYes;
+}
+
 Run::Walk Run::perItemTail(const word::ItemCursor& item) {
-    if (m_host.stopRequested()) return askStop() ? Walk::StopYes : Walk::StopNo;
+    if (m_host.stopRequested()) return stopDialogue();
     if (const std::optional<int32_t> end = item.end()) m_host.showProgress(m_documentEnd, *end);
     if (m_itemsRead % 10 == 0) m_display->ShowCounters(m_itemsRead, m_store.ItemCount());
     m_display->ShowElapsed();
@@ -221,31 +307,45 @@ RunOutcome Run::writeAndFinish() {
     m_host.beginWritingStage();
     closeDocument();  // still open only after a stop answered Yes
     const WritingTick tick = [this] { m_display->ShowElapsed(); };
-    std::unique_ptr<word::ResultDocument> result;
+    WrittenResult result;
     const bool empty = m_store.ItemCount() == 0;
     if (empty) {
         m_host.ask("Словарь не создан.", MessageIcon::Information, MessageButtons::Ok);
     } else {
         SummaryEnd end{m_exceptionsPath, m_options, m_started, m_startSeconds,
                        m_host.now(),     0,         m_locale};
+        std::optional<CountSource> counts;
+        if (m_tally) counts.emplace(CountSource{*m_tally, sourceNames(m_sources)});
         result = WriteResultDocument(*m_application, m_host, m_store, m_summary, std::move(end),
-                                     tick);
+                                     tick, counts ? &*counts : nullptr);
+        if (result.incomplete) return abandonIncompleteResult();
     }
     m_host.showProgress(m_documentEnd, -1);
-    const ResultFate fate =
-        SaveOrShowResult(m_host, *m_application, m_resultPath, std::move(result), tick);
+    const ResultFate fate = SaveOrShowResult(m_host, *m_application, m_resultPath,
+                                             std::move(result.document), tick);
     m_application.reset();
     endingSteps(m_host);
-    if (empty) return RunOutcome::NoDictionary;
-    switch (fate) {
-        case ResultFate::Saved:
-        case ResultFate::Shown:
-            return RunOutcome::Done;
-        case ResultFate::NotWritten:
-        case ResultFate::NoDocument:
-            break;
+    if (empty) return m_stoppedByUser ? RunOutcome::Stopped : RunOutcome::NoDictionary;
+    return outcomeOf(fate);
+}
+
+// The text could not be set or sorted: an unsorted or half-made dictionary is never passed
+// on as if complete.
+RunOutcome Run::abandonIncompleteResult() {
+    m_host.showProgress(m_documentEnd, -1);
+    showError(m_host, kOutOfMemory);
+    m_application->quit();
+    m_application.reset();
+    endingSteps(m_host);
+    return RunOutcome::OutOfMemory;
+}
+
+RunOutcome Run::outcomeOf(ResultFate fate) const {
+    if (fate != ResultFate::Saved && fate != ResultFate::Shown) {
+        return RunOutcome::ResultNotWritten;
     }
-    return RunOutcome::ResultNotWritten;
+    if (m_stoppedByUser) return RunOutcome::Stopped;
+    return m_unopened > 0 ? RunOutcome::DoneWithUnopened : RunOutcome::Done;
 }
 
 RunOutcome runFromChecks(RunHost& host, const StartApplication& startWord) {
@@ -266,7 +366,11 @@ RunOutcome runFromChecks(RunHost& host, const StartApplication& startWord) {
     std::optional<std::string> resultPath = host.pickResultFile();
     if (!resultPath) return RunOutcome::Stopped;
     if (!options.chkNoResult) resultPath->clear();
+    if (!checkedOutput(host, *resultPath, *sources, exceptionsPath)) {
+        return RunOutcome::OutputIsInput;
+    }
 
+    *exceptions = foldedExceptions(std::move(*exceptions), matchFoldingOf(options));
     Run run(host, options, exceptionsPath, std::move(*exceptions), std::move(*sources),
             std::move(*resultPath));
     return run.execute(startWord);
@@ -280,7 +384,7 @@ RunOutcome RunBuild(RunHost& host, const StartApplication& startWord) {
     } catch (const std::bad_alloc&) {
         // A document or a dictionary too large for the memory. The run's working values are
         // gone with the unwinding, so there is room again to tell the user and return to idle.
-        showError(host, "Недостаточно памяти для обработки документов.");
+        showError(host, kOutOfMemory);
         endingSteps(host);
         return RunOutcome::OutOfMemory;
     }

@@ -58,6 +58,9 @@ public:
     virtual std::optional<std::string> pickResultFile() = 0;
     virtual void processEvents() = 0;
 
+    // A remark for a log beside the messages, such as why a source could not be opened: on
+    // stderr (a terminal front end escapes what it prints there).
+    virtual void note(std::string_view text);
     // The writing stage. The run calls beginWritingStage once it starts writing its result
     // (after the walk, or after a stop answered Yes); from then to the run's end it looks at no
     // stop request, so a front end may take "Отмена" and closing as nothing.

@@ -48,7 +48,7 @@ void AppendSourceLine(std::u16string& summary, const std::string& path,
 
 std::string optionsPart(const RunOptions& options) {
     std::string part;
-    const auto add = [&part](bool set, const char* caption) {
+    const auto add = [&part](bool set, std::string_view caption) {
         if (!set) return;
         part += caption;
         part += ", ";
@@ -58,6 +58,7 @@ std::string optionsPart(const RunOptions& options) {
     add(options.chkNum, "без чисел");
     add(options.chkReg, "без региста");
     add(options.chkNoResult, "не показывать результат");
+    for (std::string_view caption : extraCaptions(options)) add(true, caption);
     if (part.empty()) return part;
     part.resize(part.size() - 2);
     return " (" + part + ")";

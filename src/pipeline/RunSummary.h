@@ -23,7 +23,8 @@ std::u16string sourceLine(std::string_view path, int64_t fileBytes, int64_t char
 void AppendSourceLine(std::u16string& summary, const std::string& path,
                       const word::Document& document, const LocaleFormat& locale);
 
-// " (без исключений, без таблиц, ...)" for the set options, in their fixed order; "" for none.
+// " (без исключений, без таблиц, ...)" for the set options, in their fixed order, the five boxes
+// first and then the extras (extraCaptions); "" for none.
 std::string optionsPart(const RunOptions& options);
 
 // "dd.mm.yyyy hh:nn:ss" in local time, the time separator from the locale.

@@ -17,7 +17,8 @@ inline const QString kSourceFilter =
 inline const QString kExceptionsTitle = QStringLiteral("Укажите файл исключений");
 inline const QString kExceptionsFilter = QStringLiteral("Word файлы (*.txt)");
 inline const QString kResultTitle = QStringLiteral("Укажите файл результата");
-inline const QString kResultFilter = QStringLiteral("Word файлы (*.doc)");
+inline const QString kResultFilter = QStringLiteral(
+    "Word файлы (*.doc);;Таблица CSV (*.csv);;Текст (*.txt);;Книга Excel (*.xlsx)");
 inline const QString kResultInitialName = QStringLiteral("Result.doc");
 
 // The folder of a path: the text left of its last "/", or the empty text when the path has

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "word/OpenOptions.h"
 
@@ -51,6 +52,16 @@ public:
     virtual bool close() = 0;                                       // without saving
 };
 
+// The dictionary with how often each item occurred: one row per item, in the order given.
+struct CountTable {
+    struct Row {
+        std::u16string item;
+        std::vector<int64_t> counts;  // the total, then one count per source
+    };
+    std::vector<std::u16string> headers;  // the item column's, "Всего", then one per source
+    std::vector<Row> rows;
+};
+
 // The new document the dictionary is written into.
 class ResultDocument {
 public:
@@ -64,7 +75,10 @@ public:
     virtual bool addTableAtStart() = 0;
     // Puts the summary into the table's cell; its CR LF lines become the cell's paragraphs.
     virtual bool insertSummary(std::u16string_view summary) = 0;
-    // Writes the document under exactly `path`, atomically; error says why it failed.
+    // Puts the items, with their counts, in a table of their own after the summary's table.
+    virtual bool setCountTable(CountTable table) = 0;
+    // Writes the document under exactly `path`, atomically, in the format its extension names:
+    // ".csv", ".txt" or ".xlsx", otherwise a word-processing document; error says why it failed.
     virtual Status saveAs(const std::string& path) = 0;
     // Hands the document to the user: written to a new file in the user's cache folder and
     // opened there. `shownPath` receives that file's path when it was written, even when
@@ -83,11 +97,20 @@ class PendingDocument {
 public:
     virtual ~PendingDocument() = default;
     // Waits for the document: what open() would have given (null on any failure). Once only.
-    virtual std::unique_ptr<Document> take() = 0;
+    // While it waits, `interruption` (if any) is asked on the caller's thread as often as during
+    // an open(); true gives the document up (null).
+    virtual std::unique_ptr<Document> take(const std::function<bool()>& interruption) = 0;
+    // Why take() gave null, as lastOpenFailure() says it after an open().
+    virtual std::string failure() const { return {}; }
 };
 
 // Opens a file with the desktop's default application; false when nothing could.
 using Opener = std::function<bool(const std::string& path)>;
+
+// Called now and then, a few dozen times a second, while an operation waits on a program
+// outside (the office suite converting a document), so the front end can stay live; true
+// abandons the operation, which then fails.
+using Interruption = std::function<bool()>;
 
 class Application {
 public:
@@ -106,6 +129,12 @@ public:
     }
     virtual std::unique_ptr<ResultDocument> addResultDocument() = 0;      // null on failure
     virtual bool quit() = 0;
+
+    // Why the last open() failed, for the user (Russian); empty after a success, or when the
+    // engine cannot tell.
+    virtual std::string lastOpenFailure() const { return {}; }
+    // Installs the check made while an operation waits; empty: none.
+    virtual void setInterruption(Interruption interruption) { (void)interruption; }
 };
 
 // Starts the engine. `opener` shows result documents (default: xdg-open, started without a

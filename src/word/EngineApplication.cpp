@@ -1,34 +1,46 @@
 #include "word/EngineApplication.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <exception>
+#include <mutex>
 #include <new>
 #include <system_error>
 #include <thread>
 
 #include "word/EngineDocument.h"
 #include "word/formats/DocumentFile.h"
+#include "word/formats/Readers.h"
 #include "word/result/ResultDoc.h"
 
 namespace word {
 namespace {
 
-// Null on any failure; never throws (it also runs as a thread's whole work). The options are
-// not read yet: every document is its main text.
-std::unique_ptr<Document> openDocumentFile(const std::string& path, const OpenOptions& /*options*/,
-                                           const std::atomic<bool>* abandoned) {
+struct OpenedDocument {
+    std::unique_ptr<Document> document;  // null on any failure
+    std::string failure;                 // why, for the user; empty after a success
+};
+
+// Never throws: it also runs as a thread's whole work. `interrupted` is asked while the office
+// suite converts a document no reader takes.
+OpenedDocument openDocumentFile(const std::string& path, const OpenOptions& options,
+                                Interruption interrupted) {
     try {
         std::optional<OfficeConverter> fallback;
         if (std::optional<std::string> program = findOfficeProgram()) {
-            fallback = OfficeConverter{std::move(*program)};
-            fallback->abandoned = abandoned;
+            fallback.emplace();
+            fallback->program = std::move(*program);
+            fallback->interrupted = std::move(interrupted);
         }
-        ReadResult read = readDocumentFile(path, fallback);
-        if (!read.story) return nullptr;
-        return std::make_unique<EngineDocument>(std::move(*read.story), path);
+        ReadResult read = readDocumentFile(path, fallback, options.extraParts);
+        if (!read.story) return {nullptr, openFailureReason(read.failure)};
+        return {std::make_unique<EngineDocument>(std::move(*read.story), path), {}};
+    } catch (const std::bad_alloc&) {
+        // Readers report failures as values; memory running out is a failed open too.
+        return {nullptr, "недостаточно памяти"};
     } catch (const std::exception&) {
-        // Readers report failures as values; anything thrown (memory) is a failed open too.
-        return nullptr;
+        return {nullptr, openFailureReason(ReadFailure::Malformed)};
     }
 }
 
@@ -45,20 +57,52 @@ class ReaderThread final : public PendingDocument {
 
     // Throws std::system_error when no thread can be started.
     void start() {
-        m_thread = std::thread(
-            [this] { m_document = openDocumentFile(m_path, m_options, &m_abandoned); });
+        m_thread = std::thread([this] {
+            OpenedDocument opened =
+                openDocumentFile(m_path, m_options, [this] { return m_abandoned.load(); });
+            const std::lock_guard lock(m_mutex);
+            m_opened = std::move(opened);
+            m_done = true;
+            m_finished.notify_one();
+        });
     }
 
-    std::unique_ptr<Document> take() override {
+    std::unique_ptr<Document> take(const Interruption& interruption) override {
+        if (!waitUntilDone(interruption)) m_abandoned = true;
         if (m_thread.joinable()) m_thread.join();
-        return std::move(m_document);
+        if (m_abandoned) return nullptr;
+        return std::move(m_opened.document);
     }
+
+    std::string failure() const override { return m_opened.failure; }
 
   private:
+    // False when `interruption` gave the document up first. It is asked on the caller's
+    // thread, as often as while a document opens there.
+    bool waitUntilDone(const Interruption& interruption) {
+        std::unique_lock lock(m_mutex);
+        while (!m_done) {
+            if (!interruption) {
+                m_finished.wait(lock, [this] { return m_done; });
+                break;
+            }
+            m_finished.wait_for(lock, std::chrono::milliseconds(20), [this] { return m_done; });
+            if (m_done) break;
+            lock.unlock();
+            const bool giveUp = interruption();
+            lock.lock();
+            if (giveUp) return false;
+        }
+        return true;
+    }
+
     const std::string m_path;
     const OpenOptions m_options;
     std::atomic<bool> m_abandoned{false};
-    std::unique_ptr<Document> m_document;  // written by the thread, read after the join
+    std::mutex m_mutex;
+    std::condition_variable m_finished;
+    bool m_done = false;           // guarded by m_mutex
+    OpenedDocument m_opened;       // written by the thread under m_mutex, read after the join
     std::thread m_thread;
 };
 
@@ -72,10 +116,36 @@ std::unique_ptr<Application> startApplication(Opener opener) {
     }
 }
 
+std::string openFailureReason(ReadFailure failure) {
+    switch (failure) {
+        case ReadFailure::None:
+            return {};
+        case ReadFailure::NotFound:
+            return "файл не найден";
+        case ReadFailure::Unreadable:
+            return "файл не удалось прочитать";
+        case ReadFailure::NotThisFormat:
+            return "формат файла не распознан";
+        case ReadFailure::Truncated:
+            return "файл обрезан";
+        case ReadFailure::Malformed:
+            return "файл повреждён";
+        case ReadFailure::Encrypted:
+            return "документ зашифрован";
+        case ReadFailure::TooLarge:
+            return "документ слишком велик: больше 1 ГБ в файле, 128 млн знаков текста или "
+                   "16 млн абзацев";
+    }
+    return {};
+}
+
 std::unique_ptr<Document> EngineApplication::open(const std::string& path,
                                                   const OpenOptions& options) {
+    m_lastOpenFailure.clear();
     if (m_quit) return nullptr;
-    return openDocumentFile(path, options, nullptr);
+    OpenedDocument opened = openDocumentFile(path, options, m_interruption);
+    m_lastOpenFailure = std::move(opened.failure);
+    return std::move(opened.document);
 }
 
 std::unique_ptr<PendingDocument> EngineApplication::openAhead(const std::string& path,

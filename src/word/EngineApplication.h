@@ -7,6 +7,7 @@
 #include <string>
 
 #include "word/Contract.h"
+#include "word/formats/ReadResult.h"
 
 namespace word {
 
@@ -25,10 +26,20 @@ class EngineApplication final : public Application {
     std::unique_ptr<ResultDocument> addResultDocument() override;
     // False when it had quit already.
     bool quit() override;
+    std::string lastOpenFailure() const override { return m_lastOpenFailure; }
+    // Checked while the office suite converts a document no reader takes.
+    void setInterruption(Interruption interruption) override {
+        m_interruption = std::move(interruption);
+    }
 
   private:
     Opener m_opener;
+    Interruption m_interruption;
+    std::string m_lastOpenFailure;
     bool m_quit = false;
 };
+
+// What a failed read means to the user, in Russian.
+std::string openFailureReason(ReadFailure failure);
 
 }  // namespace word

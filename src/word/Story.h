@@ -10,6 +10,7 @@
 // hyphen, 31 optional hyphen, 160 non-breaking space, 2 note reference, 5 comment reference,
 // 1 inline picture.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -36,5 +37,10 @@ struct Story {
         return std::u16string_view(text).substr(p.begin, p.end - p.begin);
     }
 };
+
+// Puts `part` (a whole Story: it ends outside any table) after `story`, its paragraphs, table
+// depths and cell marks moved along, so the Story rules hold for the sum. Nothing is appended
+// and false comes back when the sum would hold more than `limit` code units.
+bool appendStory(Story& story, const Story& part, size_t limit);
 
 }  // namespace word

@@ -31,6 +31,10 @@ void StoryBuilder::closeParagraph(bool cellMark) {
     // Marks count toward the limit too, or a file of nothing but line breaks could grow the
     // paragraph table without bound; past the limit the reader gives up on the document anyway.
     if (!room(cellMark ? 2 : 1)) return;
+    if (m_story.paragraphs.size() >= m_paragraphLimit) {
+        m_overflowed = true;
+        return;
+    }
     m_story.text.push_back(u'\r');
     if (cellMark) {
         m_story.cellMarkOffsets.push_back(static_cast<uint32_t>(m_story.text.size()));
@@ -52,6 +56,7 @@ void StoryBuilder::endRow() {
 
 Story StoryBuilder::finish() {
     m_limit = SIZE_MAX;  // the closing marks keep a refused Story well formed
+    m_paragraphLimit = SIZE_MAX;
     if (paragraphOpen()) closeParagraph(false);
     m_depth = 0;
     if (m_story.paragraphs.empty() || m_story.paragraphs.back().tableDepth > 0) {

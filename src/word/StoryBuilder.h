@@ -2,8 +2,12 @@
 // Builds a Story while a reader walks a document. Every format reader maps its markup onto
 // these calls, so the Story rules (marks, table depth, the final paragraph) live in one place.
 //
-// Size: append() and the marks stop taking text once the buffer holds `limit` code units and sets
-// overflowed(); readers report such a document as too large.
+// Size: append() and the marks stop taking text once the buffer holds `limit` code units, and
+// the marks once the Story holds `paragraphLimit` paragraphs, and set overflowed(); readers
+// report such a document as too large. The defaults are the engine's limits per source: the
+// text (2 bytes a unit), the paragraph table (12 bytes a paragraph) and the run's work on them
+// stay within about a gigabyte, where a small compressed file could otherwise expand to fill
+// the memory.
 
 #include <cstddef>
 #include <string_view>
@@ -14,9 +18,12 @@ namespace word {
 
 class StoryBuilder {
 public:
-    static constexpr size_t kDefaultLimit = size_t{1} << 28;  // code units, marks included
+    static constexpr size_t kDefaultLimit = size_t{1} << 27;  // code units, marks included
+    static constexpr size_t kDefaultParagraphLimit = size_t{1} << 24;
 
-    explicit StoryBuilder(size_t limit = kDefaultLimit) : m_limit(limit) {}
+    explicit StoryBuilder(size_t limit = kDefaultLimit,
+                          size_t paragraphLimit = kDefaultParagraphLimit)
+        : m_limit(limit), m_paragraphLimit(paragraphLimit) {}
 
     void append(std::u16string_view text);
     void append(char16_t ch);
@@ -49,6 +56,7 @@ private:
     size_t m_paragraphBegin = 0;
     uint16_t m_depth = 0;
     size_t m_limit;
+    size_t m_paragraphLimit;
     bool m_overflowed = false;
 };
 

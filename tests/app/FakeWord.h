@@ -87,6 +87,7 @@ class FakeResult : public word::ResultDocument {
     bool sortParagraphs() override { return true; }
     bool addTableAtStart() override { return true; }
     bool insertSummary(std::u16string_view) override { return true; }
+    bool setCountTable(word::CountTable) override { return true; }
     word::Status saveAs(const std::string& path) override {
         m_log.savedPath = path;
         return word::Status::success();

@@ -1,3 +1,5 @@
+#include <QComboBox>
+#include <QDialog>
 #include <QDialogButtonBox>
 #include <QDropEvent>
 #include <QMimeData>
@@ -26,7 +28,8 @@ namespace {
 const QStringList kInputs{"optW",       "optS",       "optP",       "chkExc",
                           "chkNum",     "chkTbl",     "chkReg",     "chkNoResult",
                           "cmdSource0", "cmdSource1", "cmdSource2", "cmdSource3",
-                          "cmdSource4", "cmdClear",   "cmdExc",     "cmdStart"};
+                          "cmdSource4", "cmdClear",   "cmdExc",     "cmdStart",
+                          "cmdExtras"};
 const QStringList kAlwaysLive{"cmdCancel",  "txtExc",     "txtSource0", "txtSource1",
                               "txtSource2", "txtSource3", "txtSource4"};
 
@@ -248,7 +251,7 @@ class TestForm1 : public QObject {
             "optW",       "optS",       "optP",       "chkTbl",      "chkNum",     "cmdStart",
             "cmdCancel",  "cmdClear",   "chkExc",     "txtExc",      "cmdExc",     "txtSource4",
             "cmdSource4", "txtSource3", "cmdSource3", "txtSource2",  "cmdSource2", "txtSource1",
-            "cmdSource1", "cmdSource0", "txtSource0", "chkNoResult", "chkReg"};
+            "cmdSource1", "cmdSource0", "txtSource0", "chkNoResult", "chkReg", "cmdExtras"};
         QWidget* control = f.find(expected.front());
         for (qsizetype i = 1; i < expected.size(); ++i) {
             control = control->nextInFocusChain();
@@ -377,7 +380,8 @@ class TestForm1 : public QObject {
         QStringList order{"optW",       "optS",       "optP",       "chkExc",
                           "chkNum",     "chkTbl",     "chkReg",     "chkNoResult",
                           "cmdSource0", "cmdSource1", "cmdSource2", "cmdSource3",
-                          "cmdSource4", "cmdClear",   "cmdExc",     "cmdStart"};
+                          "cmdSource4", "cmdClear",   "cmdExc",     "cmdStart",
+                          "cmdExtras"};
         if (mode != "optW") order.removeOne("chkNum");  // the mode rule has it disabled already
         QCOMPARE(changes.order, order);
         for (const QString& name : kInputs) QVERIFY2(!f.find(name)->isEnabled(), qPrintable(name));
@@ -436,6 +440,80 @@ class TestForm1 : public QObject {
                                             {}});
         QCOMPARE(restarted.findChild<QLineEdit*>("txtExc")->text(),
                  QStringLiteral("/lists/мои.txt"));
+    }
+
+    // "Дополнительно...": the dialog's choices go into the run's options, are remembered in a
+    // group of their own, and are named in the window's one line; a cancel changes nothing.
+    void extras_data() {
+        QTest::addColumn<QStringList>("check");
+        QTest::addColumn<int>("order");
+        QTest::addColumn<bool>("accept");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("nothing on") << QStringList{} << 0 << true << QString();
+        QTest::newRow("counts by frequency")
+            << QStringList{"chkCounts"} << 3 << true
+            << QStringLiteral("Дополнительно: с частотой, по частоте");
+        QTest::newRow("folds and parts")
+            << QStringList{"chkFoldYo", "chkNoStress", "partNotes", "partTextBoxes"} << 1 << true
+            << QStringLiteral(
+                   "Дополнительно: в порядке появления, ё = е, без ударений, со сносками, с "
+                   "надписями");
+        QTest::newRow("cancelled") << QStringList{"chkCounts"} << 2 << false << QString();
+    }
+    void extras() {
+        QFETCH(QStringList, check);
+        QFETCH(int, order);
+        QFETCH(bool, accept);
+        QFETCH(QString, line);
+        WindowFixture f;
+        QCOMPARE(f.text("lblExtras"), QString());
+        bool seen = false;
+        answerNextModal(
+            [&](QWidget* modal) {
+                seen = modal->objectName() == "ExtrasDialog" &&
+                       modal->windowTitle() == QStringLiteral("Дополнительно");
+                for (const QString& name : check) modal->findChild<QCheckBox*>(name)->setChecked(true);
+                modal->findChild<QComboBox*>("cmbOrder")->setCurrentIndex(order);
+            },
+            [&](QWidget* modal) {
+                auto dialog = qobject_cast<QDialog*>(modal);
+                accept ? dialog->accept() : dialog->reject();
+            });
+        f.click("cmdExtras");
+        QVERIFY(seen);
+        QCOMPARE(f.find<QLabel>("lblExtras")->toolTip(), line);
+
+        const pipeline::RunOptions options = f.window->options();
+        QCOMPARE(options.counts, accept && check.contains("chkCounts"));
+        QCOMPARE(options.foldYo, accept && check.contains("chkFoldYo"));
+        QCOMPARE(options.extraParts.has(word::DocumentPart::Notes), accept && check.contains("partNotes"));
+        QCOMPARE(int(options.order), accept ? order : 0);
+
+        // The next start has them again, from the group "Extras".
+        app::Form1 restarted(f.settings(), {std::make_unique<ScriptedFileDialogs>(),
+                                            std::make_unique<ScriptedMessageBoxes>(),
+                                            [] { return std::unique_ptr<word::Application>(); }});
+        QCOMPARE(restarted.findChild<QLabel*>("lblExtras")->toolTip(), line);
+        QCOMPARE(restarted.options().counts, options.counts);
+        QCOMPARE(int(restarted.options().order), int(options.order));
+        if (accept && !check.isEmpty()) {
+            QVERIFY(!f.settings().readIn(QStringLiteral("Extras"), QStringLiteral("Order")).isNull());
+        }
+    }
+
+    // The extras' button and line stay clear of every specified control.
+    void extrasKeepTheLayout() {
+        WindowFixture f;
+        for (const char* extra : {"cmdExtras", "lblExtras"}) {
+            const QRect placed = f.find(extra)->geometry();
+            QVERIFY2(f.window->rect().contains(placed), extra);
+            for (QWidget* control : f.window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                const QString name = control->objectName();
+                if (name == "cmdExtras" || name == "lblExtras") continue;
+                QVERIFY2(!control->geometry().intersects(placed),
+                         qPrintable(QString::fromLatin1(extra) + " / " + name));
+            }
+        }
     }
 
     void clearEmptiesSourcesOnly() {

@@ -7,7 +7,10 @@
 #include <QTest>
 #include <QThread>
 
+#include <csignal>
+
 #include "app/FakeWord.h"
+#include "app/TerminationWatcher.h"
 #include "app/WindowFixture.h"
 
 using namespace testing_support;
@@ -138,6 +141,40 @@ class TestRun : public QObject {
         QCOMPARE(f.messages().shown().size(), size_t(1));
         QVERIFY(run.log.quit);
         QVERIFY(!f.window->isVisible());
+    }
+
+    // A session logout during a run: the run stops as with "Нет", without a question, and the
+    // window closes once it has cleaned up.
+    void terminationDuringARunStopsItWithoutAQuestionAndCloses() {
+        // Enough items that the walk outlasts the frames it takes to notice the signal.
+        constexpr int kWords = 200000;
+        FakeRun run(1, kWords);
+        WindowFixture& f = run.f;
+        f.window->show();
+        app::TerminationWatcher watcher;
+        QObject::connect(&watcher, &app::TerminationWatcher::terminationRequested, f.window.get(),
+                         &app::Form1::terminate);
+        run.duringTheRun([] { std::raise(SIGTERM); });
+
+        f.click("cmdStart");
+
+        QVERIFY(f.messages().shown().empty());
+        QVERIFY2(run.log.itemsRead < kWords, "the walk went on to its end");
+        QVERIFY(run.log.quit);
+        QVERIFY(!run.log.resultMade);
+        QVERIFY(!f.window->blnRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(!f.window->isVisible(), 10000);
+    }
+
+    void terminationWhenIdleClosesTheWindow() {
+        FakeRun run;
+        run.f.window->show();
+        app::TerminationWatcher watcher;
+        QObject::connect(&watcher, &app::TerminationWatcher::terminationRequested,
+                         run.f.window.get(), &app::Form1::terminate);
+        std::raise(SIGTERM);
+        QTRY_VERIFY_WITH_TIMEOUT(!run.f.window->isVisible(), 10000);
+        QCOMPARE(run.log.starts, 0);
     }
 
     // While the result is written there is nothing left to stop: "Отмена" and closing the window

@@ -5,11 +5,14 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -219,6 +222,262 @@ TEST_F(CliEndToEnd, UnwritableOutputIsExitFourAndTheListStillComes) {
         << result.err;
     EXPECT_EQ(result.out, lines({"Это дом. Это дом. Кот спит.", "Таблица тут.",
                                  "Второй абзац про 1990-х годы и 2024 год.", "Это дом."}));
+}
+
+// What -o may name. Only a regular file or a new name is written; an input of the run is
+// refused before the run, anything else that is not a regular file when saving.
+struct OutputCase {
+    const char* name;
+    // Makes the output path in `f` (beside `source`, a copy of the small document, and the
+    // exceptions file `exc`).
+    std::function<std::string(TempFolder& f, const std::string& source, const std::string& exc)>
+        output;
+    int exitCode;
+    const char* messageStart;  // what stderr starts with, then the output path
+};
+
+void PrintTo(const OutputCase& c, std::ostream* os) { *os << c.name; }
+
+class CliOutput : public CliEndToEnd, public ::testing::WithParamInterface<OutputCase> {};
+
+TEST_P(CliOutput, OnlyARegularFileOrANewNameIsWritten) {
+    const std::string source = folder.write("source.docx", slurp(kSmall));
+    const std::string exc = standardExceptions();
+    const std::string excBytes = slurp(exc);
+    const std::string output = GetParam().output(folder, source, exc);
+    struct stat before {};
+    const bool existed = lstat(output.c_str(), &before) == 0;
+
+    const CliRun result = run({"-q", "-e", exc, "-o", output, source});
+
+    EXPECT_EQ(result.exitCode, GetParam().exitCode) << result.err;
+    EXPECT_EQ(result.err.rfind(GetParam().messageStart + output + "\n", 0), 0u) << result.err;
+    EXPECT_EQ(slurp(source), slurp(kSmall)) << "the source is untouched";
+    EXPECT_EQ(slurp(exc), excBytes) << "the exceptions file is untouched";
+    struct stat after {};
+    ASSERT_EQ(lstat(output.c_str(), &after), 0);
+    if (existed) {
+        EXPECT_EQ(after.st_mode & S_IFMT, before.st_mode & S_IFMT);
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+        EXPECT_EQ(entry.path().filename().string().find(".wordsieve-"), std::string::npos);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, CliOutput,
+    ::testing::Values(
+        OutputCase{"Fifo",
+                   [](TempFolder& f, auto&, auto&) {
+                       mkfifo(f.file("pipe").c_str(), 0600);
+                       return f.file("pipe");
+                   },
+                   4, "Не удалось сохранить файл результата\n"},
+        OutputCase{"Source", [](TempFolder&, auto& source, auto&) { return source; }, 2,
+                   "Файл результата совпадает с файлом источником \n"},
+        OutputCase{"LinkToSource",
+                   [](TempFolder& f, auto& source, auto&) {
+                       std::filesystem::create_symlink(source, f.file("link.docx"));
+                       return f.file("link.docx");
+                   },
+                   2, "Файл результата совпадает с файлом источником \n"},
+        OutputCase{"ExceptionsFile", [](TempFolder&, auto&, auto& exc) { return exc; }, 2,
+                   "Файл результата совпадает с файлом исключений \n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CliEndToEnd, LinkToARegularFileIsWrittenThroughAndStaysALink) {
+    const std::string target = folder.write("old.docx", "old");
+    std::filesystem::create_symlink(target, folder.file("link.docx"));
+    const CliRun result = run({"-q", "-o", folder.file("link.docx"), kSmall});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.file("link.docx")));
+    EXPECT_TRUE(word::readDocumentFile(target).story.has_value());
+}
+
+TEST_F(CliEndToEnd, SourceThatCannotBeOpenedIsExitFiveWithTheDictionary) {
+    const std::string broken = folder.write("broken.docx", std::string("PK\x03\x04", 4) + "xx");
+    const CliRun result = run({"-q", "--skip-tables", kShortWords, broken, kSmall});
+    EXPECT_EQ(result.exitCode, 5) << result.err;
+    EXPECT_EQ(result.err.rfind("Ошибка при открытии \n" + broken + "\n", 0), 0u) << result.err;
+    EXPECT_NE(result.out.find("\nкот\n"), std::string::npos);
+}
+
+TEST_F(CliEndToEnd, ControlCharactersInFileNamesArePrintedEscaped) {
+    const std::string missing = folder.file("a\x1b]0;title\x07" "b\x9b" "31m.docx");
+    const CliRun refused = run({"-q", missing});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_EQ(refused.err,
+              "Не найден файл источник \n" + folder.file("a\\033]0;title\\ab\\23331m.docx") + "\n");
+
+    const std::string named = folder.write("line\nbreak.docx", slurp(kSmall));
+    const CliRun listed = run({named});
+    EXPECT_EQ(listed.exitCode, 0) << listed.err;
+    EXPECT_EQ(listed.err.rfind("Источники:\n" + folder.file("line\\nbreak.docx") + "  (", 0), 0u)
+        << listed.err;
+}
+
+bool goneOrZombie(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    if (!std::getline(stat, text)) return true;
+    const size_t paren = text.rfind(')');
+    return paren != std::string::npos && paren + 2 < text.size() && text[paren + 2] == 'Z';
+}
+
+// A stop signal arriving while the office suite converts a source (the suite here is a script
+// that sends it, so the moment is certain): the conversion ends with its process group and its
+// temporary files, the stop is answered No (or Yes with -y), and no temporary file is left.
+struct SignalCase {
+    const char* name;
+    const char* signal;
+    bool yes;
+};
+
+void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
+
+class CliSignal : public CliEndToEnd, public ::testing::WithParamInterface<SignalCase> {};
+
+TEST_P(CliSignal, StopsCleanly) {
+    const std::string log = folder.file("suite.log");
+    std::filesystem::create_directory(folder.file("bin"));
+    std::filesystem::create_directory(folder.file("tmp"));
+    const std::string suite = folder.write(
+        "bin/soffice", "#!/bin/sh\nprintf '%s\\n' \"$TMPDIR\" > " + quoted(log) +
+                           "\nmkdir \"$TMPDIR/lu1234abcd.tmp\"\nsleep 120 &\necho $! >> " +
+                           quoted(log) + "\nkill -" + GetParam().signal + " $PPID\nwait\n");
+    std::filesystem::permissions(suite, std::filesystem::perms::owner_all);
+    // WordPerfect's signature: a document none of the readers takes, for the suite to convert.
+    const std::string odd = folder.write("odd.wpd", std::string("\xFFWPC\x10\0\0\0\x01\x0A", 10));
+    const std::string output = folder.file("out.docx");
+    std::vector<std::string> args = {"-q", "-m", "paragraphs", "-o", output, kSmall, odd};
+    if (GetParam().yes) args.insert(args.begin(), "-y");
+
+    const CliRun result =
+        run(args, "PATH=" + quoted(folder.file("bin")) + ":\"$PATH\" TMPDIR=" +
+                      quoted(folder.file("tmp")) + " ");
+
+    EXPECT_EQ(result.exitCode, 3) << result.err;
+    EXPECT_EQ(result.err, std::string("Записать частичный результат?\nОтвет: ") +
+                              (GetParam().yes ? "Да" : "Нет") + "\n");
+    EXPECT_EQ(std::filesystem::exists(output), GetParam().yes);
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+        EXPECT_EQ(entry.path().filename().string().find(".wordsieve-"), std::string::npos);
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(folder.file("tmp")))
+        << "the conversion folder and the suite's own temporary files are gone";
+    std::ifstream lines(log);
+    std::string suiteTemp, helper;
+    ASSERT_TRUE(std::getline(lines, suiteTemp) && std::getline(lines, helper)) << "suite never ran";
+    EXPECT_EQ(suiteTemp.rfind(folder.file("tmp/wordsieve-convert-"), 0), 0u) << suiteTemp;
+    bool gone = false;
+    for (int i = 0; i < 250 && !gone; ++i) {
+        gone = goneOrZombie(std::stoi(helper));
+        if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(gone) << "the suite's process group was ended";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, CliSignal,
+                         ::testing::Values(SignalCase{"InterruptAnsweredNo", "INT", false},
+                                           SignalCase{"TerminateAnsweredNo", "TERM", false},
+                                           SignalCase{"HangUpAnsweredNo", "HUP", false},
+                                           SignalCase{"InterruptKeepsPartialWithYes", "INT", true},
+                                           SignalCase{"TerminateKeepsPartialWithYes", "TERM", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Two plain-text sources for the extras.
+class CliExtras : public CliEndToEnd {
+  protected:
+    void SetUp() override {
+        first = folder.write("первый.txt", "Кот ёж и кот.\nКот спал.\n");
+        second = folder.write("второй.txt", "Еж и кот, да пес.\n");
+    }
+    CliRun runExtras(std::vector<std::string> args) {
+        args.insert(args.begin(), "-q");
+        args.push_back(first);
+        args.push_back(second);
+        return run(args);
+    }
+    std::string first, second;
+};
+
+TEST_F(CliExtras, CountsAreTabSeparatedPerSource) {
+    const CliRun result = runExtras({"--counts"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, lines({"да\t1\t0\t1", "еж\t1\t0\t1", "ёж\t1\t1\t0", "кот\t4\t3\t1",
+                                 "пес\t1\t0\t1", "спал\t1\t1\t0"}));
+}
+
+TEST_F(CliExtras, FoldedAndByFrequency) {
+    const CliRun result = runExtras({"--counts", "--fold-yo", "--order", "freq"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, lines({"кот\t4\t3\t1", "ёж\t2\t1\t1", "спал\t1\t1\t0", "да\t1\t0\t1",
+                                 "пес\t1\t0\t1"}));
+}
+
+TEST_F(CliExtras, FirstSeenOrderWithoutCounts) {
+    const CliRun result = runExtras({"--order=first"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, lines({"кот", "ёж", "спал", "еж", "да", "пес"}));
+}
+
+TEST_F(CliExtras, TextExportIsWhatStdoutShows) {
+    const CliRun listed = runExtras({"--counts"});
+    const std::string output = folder.file("словарь.txt");
+    const CliRun saved = runExtras({"--counts", "-o", output});
+    ASSERT_EQ(saved.exitCode, 0) << saved.err;
+    EXPECT_EQ(saved.out, "");
+    EXPECT_EQ(slurp(output), listed.out);
+}
+
+TEST_F(CliExtras, CsvAndWorkbookByTheExtension) {
+    const std::string csv = folder.file("словарь.csv");
+    ASSERT_EQ(runExtras({"--counts", "-o", csv}).exitCode, 0);
+    EXPECT_EQ(slurp(csv).rfind("\xEF\xBB\xBFСлово;Всего;первый.txt;второй.txt\r\nда;1;0;1\r\n", 0),
+              0u);
+    const std::string xlsx = folder.file("словарь.xlsx");
+    ASSERT_EQ(runExtras({"--counts", "-o", xlsx}).exitCode, 0);
+    EXPECT_EQ(slurp(xlsx).rfind("PK", 0), 0u);
+}
+
+TEST_F(CliExtras, SummaryNamesTheExtras) {
+    const CliRun result = run({"--counts", "--order", "alpha", "--fold-yo", "--no-stress",
+                               "--include", "notes,comments", first});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.err.find("\nРежим:  слова (без региста, с частотой, по алфавиту, ё = е, "
+                              "без ударений, со сносками, с примечаниями)\n"),
+              std::string::npos)
+        << result.err;
+}
+
+TEST_F(CliExtras, HelpListsTheExtras) {
+    const CliRun result = run({"--help"});
+    for (const char* option : {"--counts", "--order first|alpha|freq", "--fold-yo", "--no-stress",
+                               "--include", "notes", "headers", "comments", "textboxes", ".xlsx"}) {
+        EXPECT_NE(result.out.find(option), std::string::npos) << option;
+    }
+}
+
+// The result with counts as an office suite reads it: the table of counts after the summary.
+TEST_F(CliExtras, CountedResultOpensInOffice) {
+    if (std::system("command -v soffice >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "soffice is not installed";
+    }
+    const std::string output = folder.file("словарь.docx");
+    ASSERT_EQ(runExtras({"--counts", "-o", output}).exitCode, 0);
+    const std::string command = "timeout 180 soffice -env:UserInstallation=file://" +
+                                folder.file("profile") +
+                                " --headless --convert-to 'txt:Text (encoded):UTF8' --outdir " +
+                                quoted(folder.file("out")) + " " + quoted(output) +
+                                " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    std::string text = slurp(folder.file("out/словарь.txt"));
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+    std::erase(text, '\r');
+    const size_t table = text.find("Слово\nВсего\nпервый.txt\nвторой.txt\n");
+    ASSERT_NE(table, std::string::npos) << text;
+    EXPECT_GT(table, text.find("Всего слов: 6 ("));
+    EXPECT_NE(text.find("кот\n4\n3\n1\n", table), std::string::npos) << text;
 }
 
 TEST_F(CliEndToEnd, EmptyDocumentIsProcessedWithNothingInIt) {

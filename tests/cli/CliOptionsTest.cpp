@@ -78,6 +78,43 @@ INSTANTIATE_TEST_SUITE_P(
                  [](const cli::CliOptions& o) {
                      EXPECT_EQ(o.sources, std::vector<std::string>{"-strange-name.docx"});
                  }},
+        ArgsCase{"ExtrasOffByDefault",
+                 {"a"},
+                 true,
+                 [](const cli::CliOptions& o) {
+                     EXPECT_FALSE(o.run.counts || o.run.foldYo || o.run.noStress);
+                     EXPECT_EQ(o.run.order, pipeline::ItemOrder::Default);
+                     EXPECT_TRUE(o.run.extraParts.mainTextOnly());
+                 }},
+        ArgsCase{"Extras",
+                 {"--counts", "--fold-yo", "--no-stress", "--order", "freq", "--include",
+                  "textboxes,notes", "a"},
+                 true,
+                 [](const cli::CliOptions& o) {
+                     EXPECT_TRUE(o.run.counts && o.run.foldYo && o.run.noStress);
+                     EXPECT_EQ(o.run.order, pipeline::ItemOrder::Frequency);
+                     EXPECT_EQ(o.run.extraParts, (word::DocumentParts{word::DocumentPart::Notes,
+                                                                      word::DocumentPart::TextBoxes}));
+                 }},
+        ArgsCase{"OrderAndPartsWithEquals",
+                 {"--order=alpha", "--include=headers,comments,notes,textboxes", "a"},
+                 true,
+                 [](const cli::CliOptions& o) {
+                     EXPECT_EQ(o.run.order, pipeline::ItemOrder::Alphabetical);
+                     for (word::DocumentPart part : word::kDocumentPartOrder) {
+                         EXPECT_TRUE(o.run.extraParts.has(part));
+                     }
+                 }},
+        ArgsCase{"OrderFirst",
+                 {"--order", "first", "a"},
+                 true,
+                 [](const cli::CliOptions& o) {
+                     EXPECT_EQ(o.run.order, pipeline::ItemOrder::FirstSeen);
+                 }},
+        ArgsCase{"UnknownOrder", {"--order", "random", "a"}, false, {}},
+        ArgsCase{"UnknownPart", {"--include", "notes,pictures", "a"}, false, {}},
+        ArgsCase{"PartsTrailingComma", {"--include", "notes,", "a"}, false, {}},
+        ArgsCase{"CountsWithValue", {"--counts=yes", "a"}, false, {}},
         ArgsCase{"UnknownOptionAfterHelp", {"--help", "--bogus"}, false, {}},
         ArgsCase{"Help", {"-h"}, true, [](const cli::CliOptions& o) { EXPECT_TRUE(o.help); }},
         ArgsCase{"UnknownOption", {"--fast", "a"}, false, {}},
@@ -95,6 +132,9 @@ TEST(ExitCodes, OnePerOutcome) {
     EXPECT_EQ(cli::exitCodeOf(pipeline::RunOutcome::Stopped), 3);
     EXPECT_EQ(cli::exitCodeOf(pipeline::RunOutcome::ResultNotWritten), 4);
     EXPECT_EQ(cli::exitCodeOf(pipeline::RunOutcome::EngineFailed), 4);
+    EXPECT_EQ(cli::exitCodeOf(pipeline::RunOutcome::OutOfMemory), 4);
+    EXPECT_EQ(cli::exitCodeOf(pipeline::RunOutcome::OutputIsInput), 2);
+    EXPECT_EQ(cli::exitCodeOf(pipeline::RunOutcome::DoneWithUnopened), 5);
 }
 
 struct AnswerCase {
@@ -165,22 +205,32 @@ TEST(TerminalHost, ProgressLineOnlyWhenAsked) {
     EXPECT_NE(shown.str().find("Обработано 0 из 1 файлов"), std::string::npos);
 }
 
-TEST(TerminalHost, InterruptIsAStopRequest) {
+// Every stop signal only requests a stop: the program lives on to clean up after itself.
+TEST(TerminalHost, StopSignalsAreStopRequests) {
     cli::CliOptions options;
     std::ostringstream err;
     cli::TerminalHost host(options, err, false, {});
     EXPECT_FALSE(host.stopRequested());
     cli::installInterruptHandler();
-    std::raise(SIGINT);
-    EXPECT_TRUE(host.stopRequested());
-    host.setStopRequested(false);
-    EXPECT_FALSE(host.stopRequested());
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        std::raise(signal);
+        std::raise(signal);  // a second one too
+        EXPECT_TRUE(host.stopRequested()) << signal;
+        host.setStopRequested(false);
+        EXPECT_FALSE(host.stopRequested()) << signal;
+    }
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+    std::signal(SIGHUP, SIG_DFL);
 }
 
 TEST(CliMain, HelpAndBadArguments) {
     std::ostringstream out, err;
     EXPECT_EQ(cli::runCli({"--help"}, out, err, false), 0);
     EXPECT_NE(out.str().find("Использование: wordsieve-cli"), std::string::npos);
+    for (const char* code : {"\n  0  ", "\n  1  ", "\n  2  ", "\n  3  ", "\n  4  ", "\n  5  "}) {
+        EXPECT_NE(out.str().find(code), std::string::npos) << "exit code" << code;
+    }
     std::ostringstream out2, err2;
     EXPECT_EQ(cli::runCli({"--no-such-option", "a"}, out2, err2, false), 2);
     EXPECT_NE(err2.str().find("Неизвестный параметр: --no-such-option"), std::string::npos);

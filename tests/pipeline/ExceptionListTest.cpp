@@ -21,6 +21,19 @@ namespace {
 
 using testing_support::cp1251;
 
+// A text as Windows Notepad saves it as "Unicode": byte-order mark, then UTF-16.
+std::string utf16(std::u16string_view text, bool bigEndian) {
+    std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char16_t c : text) {
+        const char high = static_cast<char>(c >> 8), low = static_cast<char>(c & 0xFF);
+        out.push_back(bigEndian ? high : low);
+        out.push_back(bigEndian ? low : high);
+    }
+    return out;
+}
+std::string utf16le(std::u16string_view text) { return utf16(text, false); }
+std::string utf16be(std::u16string_view text) { return utf16(text, true); }
+
 const std::string kWorkedExample =
     "[слова]\r\nкоторый\r\nтакже\r\n[предложения]\r\nЭто пример.\r\n[абзацы]\r\nСодержание";
 
@@ -261,6 +274,41 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  true,
                  u"\r\nдом\r\nёж\r\n"},
+        LoadCase{"Cp1251WithLoneCarriageReturns",
+                 cp1251("[слова]\rдом\r\nёж\r[предложения]\r[абзацы]\rКонец\r"),
+                 BuildMode::Words,
+                 {},
+                 {},
+                 true,
+                 u"\r\nдом\r\nёж\r\n"},
+        LoadCase{"LoneCarriageReturnEndsTheLastLine",
+                 cp1251("[абзацы]\rОдин\rДва\r"),
+                 BuildMode::Paragraphs,
+                 {},
+                 {},
+                 true,
+                 u"\r\nОдин\r\nДва\r\n\r\n"},
+        LoadCase{"Utf16WordsWithBom",
+                 utf16le(u"[слова]\r\nдом\r\nёж\r\n[предложения]\r\n"),
+                 BuildMode::Words,
+                 {},
+                 {},
+                 true,
+                 u"\r\nдом\r\nёж\r\n"},
+        LoadCase{"Utf16BigEndianWithBom",
+                 utf16be(u"[слова]\nдом\n[предложения]"),
+                 BuildMode::Words,
+                 {},
+                 {},
+                 true,
+                 u"\r\nдом\r\n"},
+        LoadCase{"Utf16OddLastByte",
+                 utf16le(u"[абзацы]\r\nдом") + "x",
+                 BuildMode::Paragraphs,
+                 {},
+                 {},
+                 true,
+                 u"\r\nдом\uFFFD\r\n"},
         LoadCase{"Cp1251HeadersAsciiEntries",
                  "[\xF1\xEB\xEE\xE2\xE0]\r\nword\r\n[\xEF\xF0\xE5\xE4\xEB\xEE\xE6\xE5\xED\xE8\xFF]",
                  BuildMode::Words,
@@ -322,7 +370,7 @@ TEST(LoadExceptionList, UnreadableFileGetsTheMissingFileQuestion) {
 
 namespace {
 
-TEST(LoadExceptionList, OversizedFileIsTreatedAsUnreadable) {
+TEST(LoadExceptionList, OversizedFileIsToldAsTooLarge) {
     TempFolder folder;
     const std::string path =
         folder.sized("huge.txt", static_cast<long>(pipeline::kMaxExceptionsFileBytes) + 1);
@@ -330,8 +378,9 @@ TEST(LoadExceptionList, OversizedFileIsTreatedAsUnreadable) {
     ScriptedHost host(log);
     host.answers = {Answer::No};
     EXPECT_FALSE(pipeline::LoadExceptionList(host, path, BuildMode::Words));
-    EXPECT_EQ(host.messages, std::vector<std::string>{
-                                 "Не найден файл исключений.\r\rПродолжить без учета исключений?"});
+    EXPECT_EQ(host.messages,
+              std::vector<std::string>{"Файл исключений слишком велик (больше 256 МБ).\r\r"
+                                       "Продолжить без учета исключений?"});
 }
 
 }  // namespace

@@ -33,6 +33,10 @@ struct FakeSource {
     int64_t characters = 100;
     std::vector<FakeItem> items;
     bool opens = true;
+    std::string failure{};  // why it does not open, as the engine tells it
+    // Opening waits on something outside (as a conversion does), asking the interruption until
+    // it answers true; then the open fails.
+    bool waits = false;
     bool nameFails = false;
     bool endFails = false;
     bool statisticsFail = false;
@@ -47,6 +51,7 @@ struct FakeResult {
     std::u16string summary;
     bool sorted = false;
     bool table = false;
+    std::optional<word::CountTable> counts;
     std::string savedAs;
     bool shown = false;
     bool closed = false;
@@ -59,6 +64,11 @@ struct FakeEngineScript {
     std::optional<std::string> showError;  // show fails with this reason
     std::string shownPath;                 // what show reports as written
     bool readsAhead = false;               // openAhead gives pending documents
+    // Steps of making the result that fail, as they do when memory runs out.
+    bool textFails = false;
+    bool sortFails = false;
+    bool tableFails = false;
+    bool summaryFails = false;
 };
 
 class FakeCursor : public word::ItemCursor {
@@ -126,21 +136,26 @@ class FakeResultDocument : public word::ResultDocument {
     bool setText(std::u16string_view body) override {
         m_log.add("result:text");
         m_result.body.assign(body);
-        return true;
+        return !m_script.textFails;
     }
     bool sortParagraphs() override {
         m_log.add("result:sort");
         m_result.sorted = true;
-        return true;
+        return !m_script.sortFails;
     }
     bool addTableAtStart() override {
         m_log.add("result:table");
         m_result.table = true;
-        return true;
+        return !m_script.tableFails;
     }
     bool insertSummary(std::u16string_view summary) override {
         m_log.add("result:summary");
         m_result.summary.assign(summary);
+        return !m_script.summaryFails;
+    }
+    bool setCountTable(word::CountTable table) override {
+        m_log.add("result:counts");
+        m_result.counts = std::move(table);
         return true;
     }
     word::Status saveAs(const std::string& path) override {
@@ -178,6 +193,20 @@ class FakeResultDocument : public word::ResultDocument {
     CallLog& m_log;
 };
 
+// A source that waits on something outside (as a conversion does) asks the interruption until it
+// answers true; then the open fails.
+inline std::unique_ptr<word::Document> waitForInterruption(const word::Interruption& interruption,
+                                                           CallLog& log) {
+    for (int asked = 0; asked < 1000; ++asked) {
+        if (interruption && interruption()) {
+            log.add("engine:interrupted");
+            return nullptr;
+        }
+    }
+    log.add("engine:never interrupted");
+    return nullptr;
+}
+
 // A source "read ahead": taken, it gives what open would have; dropped untaken, it notes that it
 // was given up.
 class FakePendingDocument : public word::PendingDocument {
@@ -187,12 +216,15 @@ class FakePendingDocument : public word::PendingDocument {
     ~FakePendingDocument() override {
         if (!m_taken) m_log.add("engine:abandon " + m_path);
     }
-    std::unique_ptr<word::Document> take() override {
+    std::unique_ptr<word::Document> take(const word::Interruption& interruption) override {
         m_log.add("engine:take " + m_path);
         m_taken = true;
-        if (!m_source || !m_source->opens) return nullptr;
+        if (!m_source) return nullptr;
+        if (m_source->waits) return waitForInterruption(interruption, m_log);
+        if (!m_source->opens) return nullptr;
         return std::make_unique<FakeDocument>(*m_source, m_log);
     }
+    std::string failure() const override { return m_source ? m_source->failure : std::string(); }
 
   private:
     const FakeSource* m_source;
@@ -205,8 +237,8 @@ class FakePendingDocument : public word::PendingDocument {
 inline std::string partsNamed(word::DocumentParts parts) {
     static constexpr const char* kNames[] = {"notes", "headers", "comments", "textboxes"};
     std::string named;
-    for (size_t i = 0; i < std::size(word::kAllDocumentParts); ++i) {
-        if (parts.has(word::kAllDocumentParts[i])) named += std::string(" +") + kNames[i];
+    for (size_t i = 0; i < std::size(word::kDocumentPartOrder); ++i) {
+        if (parts.has(word::kDocumentPartOrder[i])) named += std::string(" +") + kNames[i];
     }
     return named;
 }
@@ -220,8 +252,14 @@ class FakeApplication : public word::Application {
     std::unique_ptr<word::Document> open(const std::string& path,
                                          const word::OpenOptions& options) override {
         m_log.add("engine:open " + path + partsNamed(options.extraParts));
+        m_failure.clear();
         const auto found = m_sources.find(path);
-        if (found == m_sources.end() || !found->second.opens) return nullptr;
+        if (found == m_sources.end()) return nullptr;
+        if (found->second.waits) return waitForInterruption(m_interruption, m_log);
+        if (!found->second.opens) {
+            m_failure = found->second.failure;
+            return nullptr;
+        }
         return std::make_unique<FakeDocument>(found->second, m_log);
     }
     std::unique_ptr<word::PendingDocument> openAhead(const std::string& path,
@@ -231,6 +269,10 @@ class FakeApplication : public word::Application {
         const auto found = m_sources.find(path);
         return std::make_unique<FakePendingDocument>(
             found == m_sources.end() ? nullptr : &found->second, path, m_log);
+    }
+    std::string lastOpenFailure() const override { return m_failure; }
+    void setInterruption(word::Interruption interruption) override {
+        m_interruption = std::move(interruption);
     }
     std::unique_ptr<word::ResultDocument> addResultDocument() override {
         m_log.add("engine:add");
@@ -243,6 +285,8 @@ class FakeApplication : public word::Application {
     }
 
   private:
+    word::Interruption m_interruption;
+    std::string m_failure;
     const std::map<std::string, FakeSource>& m_sources;
     FakeResult& m_result;
     const FakeEngineScript& m_script;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <functional>
 
 #include "CallLog.h"
@@ -252,7 +253,7 @@ TEST_F(RunBuildTest, NoExceptionsFileAnsweredYesRunsWithoutExceptions) {
 
 TEST_F(RunBuildTest, SourceThatCannotOpenIsReportedAndCounted) {
     engine.sources[a].opens = false;
-    EXPECT_EQ(run(), RunOutcome::Done);
+    EXPECT_EQ(run(), RunOutcome::DoneWithUnopened);
     EXPECT_EQ(host.messages, std::vector<std::string>{"Ошибка при открытии \r" + a});
     EXPECT_EQ(log.only({"files"}), (std::vector<std::string>{"files:Обработано 0 из 2 файлов",
                                                              "files:Обработано 1 из 2 файлов",
@@ -263,6 +264,52 @@ TEST_F(RunBuildTest, SourceThatCannotOpenIsReportedAndCounted) {
     EXPECT_EQ(steps[2], "ask:stop:Ошибка при открытии \r" + a);
     EXPECT_EQ(engine.result.summary.find(pipeline::toUtf16(a)), std::u16string::npos);
     EXPECT_EQ(engine.result.body, u"\r\nёж\r\nдом\r\n");
+}
+
+TEST_F(RunBuildTest, WhyASourceDidNotOpenIsNoted) {
+    engine.sources[a].opens = false;
+    engine.sources[a].failure = "документ слишком велик";
+    EXPECT_EQ(run(), RunOutcome::DoneWithUnopened);
+    const auto notes = log.only({"note", "ask"});
+    EXPECT_EQ(notes, (std::vector<std::string>{
+                         "ask:stop:Ошибка при открытии \r" + a,
+                         "note:Ошибка при открытии " + a + ": документ слишком велик"}));
+}
+
+// A stop while a source is being converted: the engine's wait keeps the front end live, and
+// the stop ends the conversion and brings the stop dialogue, not an error.
+TEST_F(RunBuildTest, StopWhileASourceConvertsBringsTheStopDialogue) {
+    // Converted where it is opened, or on the reading thread and waited for.
+    for (const auto& [answer, readsAhead] : {std::pair{Answer::Yes, false}, {Answer::No, false},
+                                             {Answer::Yes, true}, {Answer::No, true}}) {
+        SCOPED_TRACE(readsAhead ? "read ahead" : "opened in turn");
+        CallLog runLog;
+        FakeEngine freshEngine{runLog};
+        freshEngine.sources = engine.sources;
+        freshEngine.sources[b].waits = true;
+        freshEngine.script.readsAhead = readsAhead;
+        ScriptedHost freshHost{runLog};
+        freshHost.boxes = host.boxes;
+        freshHost.exceptions = host.exceptions;
+        freshHost.answers = {answer};
+        int waited = 0;
+        freshHost.onEvents = [&] {
+            if (++waited == 3) freshHost.stop = true;
+        };
+
+        const RunOutcome outcome = pipeline::RunBuild(freshHost, freshEngine.starter());
+
+        EXPECT_EQ(outcome, RunOutcome::Stopped);
+        EXPECT_TRUE(runLog.has("engine:interrupted"));
+        EXPECT_EQ(freshHost.messages, std::vector<std::string>{"Обработка остановлена.\r"
+                                                               "Показать частичный результат?"});
+        EXPECT_EQ(freshEngine.result.shown, answer == Answer::Yes);
+        if (answer == Answer::Yes) {
+            EXPECT_EQ(freshEngine.result.body, u"\r\nдом\r\nпёс\r\n");
+        } else {
+            EXPECT_TRUE(runLog.has("engine:quit"));
+        }
+    }
 }
 
 TEST_F(RunBuildTest, ExtraPartsAreAskedForAtEveryOpen) {
@@ -417,6 +464,105 @@ TEST_F(RunBuildTest, ResultDocumentThatCannotBeMadeDrainsStoreAndQuits) {
     EXPECT_TRUE(host.messages.empty());
 }
 
+// A result that could not be given its text, sorted or finished is never saved or shown as if
+// it were the dictionary: the user hears why and nothing is written.
+struct IncompleteCase {
+    const char* name;
+    std::function<void(testing_support::FakeEngineScript&)> fail;
+    bool saveMode;
+};
+
+void PrintTo(const IncompleteCase& c, std::ostream* os) { *os << c.name; }
+
+class RunBuildIncomplete : public RunBuildTest,
+                           public ::testing::WithParamInterface<IncompleteCase> {};
+
+TEST_P(RunBuildIncomplete, IsReportedAndNothingIsWritten) {
+    GetParam().fail(engine.script);
+    if (GetParam().saveMode) {
+        host.runOptions.chkNoResult = true;
+        host.resultFile = folder.file("out.docx");
+    }
+    EXPECT_EQ(run(), RunOutcome::OutOfMemory);
+    EXPECT_EQ(host.messages,
+              std::vector<std::string>{"Недостаточно памяти для обработки документов."});
+    EXPECT_FALSE(log.has("result:save " + folder.file("out.docx")));
+    EXPECT_FALSE(log.has("result:show"));
+    EXPECT_TRUE(engine.result.closed);
+    EXPECT_TRUE(log.has("engine:quit"));
+    const std::vector<std::string> tail = {"stopflag:0", "running:0", "step:Файл:", "enabled:1"};
+    const auto& entries = log.entries();
+    EXPECT_EQ(std::vector<std::string>(entries.end() - 4, entries.end()), tail);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, RunBuildIncomplete,
+    ::testing::Values(
+        IncompleteCase{"TextShown", [](auto& s) { s.textFails = true; }, false},
+        IncompleteCase{"TextSaved", [](auto& s) { s.textFails = true; }, true},
+        IncompleteCase{"SortShown", [](auto& s) { s.sortFails = true; }, false},
+        IncompleteCase{"SortSaved", [](auto& s) { s.sortFails = true; }, true},
+        IncompleteCase{"TableSaved", [](auto& s) { s.tableFails = true; }, true},
+        IncompleteCase{"SummaryShown", [](auto& s) { s.summaryFails = true; }, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A result file that is one of the run's inputs, by any spelling, is refused before anything
+// is locked or started.
+struct OutputCase {
+    const char* name;
+    // The result path to pick, and the message expected (with $OUT for that path).
+    std::function<std::string(RunBuildTest&)> output;
+    const char* message;
+};
+
+void PrintTo(const OutputCase& c, std::ostream* os) { *os << c.name; }
+
+class RunBuildOutputIsInput : public RunBuildTest,
+                              public ::testing::WithParamInterface<OutputCase> {};
+
+TEST_P(RunBuildOutputIsInput, IsRefusedBeforeTheRun) {
+    const std::string output = GetParam().output(*this);
+    host.runOptions.chkNoResult = true;
+    host.resultFile = output;
+    EXPECT_EQ(run(), RunOutcome::OutputIsInput);
+    EXPECT_EQ(host.messages, std::vector<std::string>{GetParam().message + output});
+    EXPECT_FALSE(log.has("engine:start"));
+    EXPECT_EQ(log.count("enabled"), 0u) << "the inputs stay as they were";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, RunBuildOutputIsInput,
+    ::testing::Values(
+        OutputCase{"Source", [](RunBuildTest& t) { return t.b; },
+                   "Файл результата совпадает с файлом источником \r"},
+        OutputCase{"SourceByAnotherSpelling",
+                   [](RunBuildTest& t) { return t.folder.path() + "/./a.docx"; },
+                   "Файл результата совпадает с файлом источником \r"},
+        OutputCase{"LinkToSource",
+                   [](RunBuildTest& t) {
+                       const std::string link = t.folder.file("link.docx");
+                       std::filesystem::create_symlink(t.a, link);
+                       return link;
+                   },
+                   "Файл результата совпадает с файлом источником \r"},
+        OutputCase{"HardLinkToSource",
+                   [](RunBuildTest& t) {
+                       const std::string link = t.folder.file("hard.docx");
+                       std::filesystem::create_hard_link(t.a, link);
+                       return link;
+                   },
+                   "Файл результата совпадает с файлом источником \r"},
+        OutputCase{"ExceptionsFile", [](RunBuildTest& t) { return t.exceptionsFile; },
+                   "Файл результата совпадает с файлом исключений \r"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RunBuildTest, OutputBesideTheInputsIsFine) {
+    host.runOptions.chkNoResult = true;
+    host.resultFile = folder.write("old-result.docx", "old");
+    EXPECT_EQ(run(), RunOutcome::Done);
+    EXPECT_EQ(engine.result.savedAs, folder.file("old-result.docx"));
+}
+
 // The stop dialogue, asked at the tail of the item after the one whose bar update requested it.
 struct StopCase {
     const char* name;
@@ -449,7 +595,7 @@ TEST_P(RunBuildStop, StopDialogue) {
     EXPECT_EQ(log.count("progress"), c.answer == Answer::Yes ? 4u : 2u);
 
     if (c.answer == Answer::Yes) {
-        EXPECT_EQ(outcome, RunOutcome::Done);
+        EXPECT_EQ(outcome, RunOutcome::Stopped) << "a stop, though the partial result was kept";
         EXPECT_EQ(engine.result.body, u"\r\nдом\r\n");  // кот is an exception; пёс never read
         EXPECT_NE(engine.result.summary.find(pipeline::toUtf16(a)), std::u16string::npos);
         EXPECT_EQ(c.saveMode, !engine.result.savedAs.empty());
@@ -497,8 +643,10 @@ TEST_F(RunBuildTest, ReadAheadKeepsTheSourceOrderAndTheResult) {
 TEST_F(RunBuildTest, SourceReadAheadThatCannotOpenIsReportedInItsTurn) {
     engine.script.readsAhead = true;
     engine.sources[b].opens = false;
-    EXPECT_EQ(run(), RunOutcome::Done);
+    engine.sources[b].failure = "файл повреждён";
+    EXPECT_EQ(run(), RunOutcome::DoneWithUnopened);
     EXPECT_EQ(host.messages, std::vector<std::string>{"Ошибка при открытии \r" + b});
+    EXPECT_TRUE(log.has("note:Ошибка при открытии " + b + ": файл повреждён"));
     EXPECT_EQ(engine.result.body, u"\r\nдом\r\nпёс\r\n");
 }
 
@@ -537,7 +685,7 @@ TEST_P(RunBuildReadAhead, SourceReadAheadIsGivenUpWhenTheWalkEndsEarly) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ends, RunBuildReadAhead,
-    ::testing::Values(ReadAheadCase{"StopYes", Interruption::StopYes, RunOutcome::Done},
+    ::testing::Values(ReadAheadCase{"StopYes", Interruption::StopYes, RunOutcome::Stopped},
                       ReadAheadCase{"StopNo", Interruption::StopNo, RunOutcome::Stopped},
                       ReadAheadCase{"OutOfMemory", Interruption::OutOfMemory,
                                     RunOutcome::OutOfMemory}),
@@ -557,7 +705,7 @@ TEST_F(RunBuildTest, StopYesBeforeAnythingKeptMakesNoDictionary) {
         freshHost.onProgress = [&freshHost](int32_t, int32_t position) {
             if (position >= 0) freshHost.stop = true;
         };
-        EXPECT_EQ(pipeline::RunBuild(freshHost, freshEngine.starter()), RunOutcome::NoDictionary);
+        EXPECT_EQ(pipeline::RunBuild(freshHost, freshEngine.starter()), RunOutcome::Stopped);
         EXPECT_EQ(freshHost.messages.back(), "Словарь не создан.");
         EXPECT_TRUE(runLog.has("engine:quit"));
         EXPECT_FALSE(freshEngine.result.created);

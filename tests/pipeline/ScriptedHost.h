@@ -3,7 +3,7 @@
 // clock moved by the test, and every call written to the shared CallLog:
 //   "step:Файл:", "type:слов", "counters:10 ()", "elapsed:Прошло 0 c", "files:...",
 //   "progress:1000 -1", "enabled:0", "running:1", "stopflag:0", "ask:<icon>:<text>",
-//   "answer:Yes", "pick", "events".
+//   "answer:Yes", "pick", "events", "note:<text>".
 
 #include <chrono>
 #include <deque>
@@ -31,6 +31,8 @@ class ScriptedHost : public pipeline::RunHost {
     pipeline::LocaleFormat locale{",", ":"};
     // Called inside showProgress, as a window would process its events there.
     std::function<void(int32_t end, int32_t position)> onProgress;
+    // Called inside processEvents, where a click of the window's "Отмена" would arrive.
+    std::function<void()> onEvents;
     std::vector<std::string> messages;  // the texts of every ask, in order
 
     std::vector<std::string> sourceBoxes() const override { return boxes; }
@@ -77,7 +79,11 @@ class ScriptedHost : public pipeline::RunHost {
         log.add("pick");
         return resultFile;
     }
-    void processEvents() override { log.add("events"); }
+    void processEvents() override {
+        log.add("events");
+        if (onEvents) onEvents();
+    }
+    void note(std::string_view text) override { log.add("note:" + std::string(text)); }
 
     std::chrono::system_clock::time_point now() const override { return clock; }
     pipeline::LocaleFormat localeFormat() const override { return locale; }

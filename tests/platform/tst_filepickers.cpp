@@ -218,7 +218,8 @@ class TestFilePickers : public QObject {
         const DialogRequest& asked = dialogs.requests().at(0);
         QVERIFY(asked.save);
         QCOMPARE(asked.title, QStringLiteral("Укажите файл результата"));
-        QCOMPARE(asked.filter, QStringLiteral("Word файлы (*.doc)"));
+        QCOMPARE(asked.filter, QStringLiteral("Word файлы (*.doc);;Таблица CSV (*.csv);;"
+                                              "Текст (*.txt);;Книга Excel (*.xlsx)"));
         QCOMPARE(asked.startFolder, QStringLiteral("/remembered"));
         QCOMPARE(asked.initialName, QStringLiteral("Result.doc"));
         QCOMPARE(m_settings->read(keys::kDirResult), dirAfter);

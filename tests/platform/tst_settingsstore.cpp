@@ -1,7 +1,16 @@
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <chrono>
+#include <future>
 #include <memory>
+#include <thread>
 
 #include "platform/SettingsStore.h"
 
@@ -50,6 +59,57 @@ class TestSettingsStore : public QObject {
         SettingsStore(path()).write(keys::kExcFile, QStringLiteral("/a.txt"));
         QCOMPARE(SettingsStore(m_dir->filePath(QStringLiteral("other.conf"))).read(keys::kExcFile),
                  QString());
+    }
+
+    // A store file that is not a regular file reads as empty at once and is never written over:
+    // a FIFO would otherwise block the window's start for good.
+    void storeThatIsNotARegularFileIsLeftAlone_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("fifo") << QStringLiteral("fifo");
+        QTest::newRow("link to a fifo") << QStringLiteral("link");
+        QTest::newRow("folder") << QStringLiteral("folder");
+        QTest::newRow("socket") << QStringLiteral("socket");
+    }
+    void storeThatIsNotARegularFileIsLeftAlone() {
+        QFETCH(QString, kind);
+        const QByteArray fifo = QFile::encodeName(m_dir->filePath(QStringLiteral("pipe")));
+        const QByteArray store = QFile::encodeName(path());
+        if (kind == QStringLiteral("fifo") || kind == QStringLiteral("link")) {
+            QCOMPARE(mkfifo(fifo.constData(), 0600), 0);
+            if (kind == QStringLiteral("fifo")) QCOMPARE(rename(fifo.constData(), store.constData()), 0);
+            else QCOMPARE(symlink(fifo.constData(), store.constData()), 0);
+        } else if (kind == QStringLiteral("folder")) {
+            QCOMPARE(mkdir(store.constData(), 0700), 0);
+        } else {
+            const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            qstrncpy(address.sun_path, store.constData(), sizeof address.sun_path);
+            QCOMPARE(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+            close(fd);
+        }
+        struct stat before {};
+        QCOMPARE(stat(store.constData(), &before), 0);
+
+        std::promise<QString> read;
+        std::future<QString> value = read.get_future();
+        std::thread reader([&] {
+            SettingsStore settings(path());
+            settings.write(keys::kDirSouc, QStringLiteral("/data"));
+            read.set_value(settings.read(keys::kExcFile) + settings.read(keys::kDirSouc));
+        });
+        const bool answered = value.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+        if (!answered) {
+            // Lets a reader blocked on the FIFO go before failing.
+            const int writer = open(store.constData(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0) close(writer);
+        }
+        reader.join();
+        QVERIFY2(answered, "the store blocked on a file that is not a regular file");
+        QCOMPARE(value.get(), QString());
+        struct stat after {};
+        QCOMPARE(stat(store.constData(), &after), 0);
+        QCOMPARE(after.st_mode & S_IFMT, before.st_mode & S_IFMT);
     }
 
   private:

@@ -1,8 +1,12 @@
 // Saving atomically: a failure leaves an existing file as it was and no temporary file behind;
 // a success replaces the file whole.
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -96,8 +100,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "Под этим именем уже есть папка"},
         FailureCase{"NoFileName", [](const ScratchFolder& f) { return f.path() + "/"; },
                     "Папка не найдена"},
-        FailureCase{"ReadOnlyFolder",
-                    [](const ScratchFolder& f) { return existingIn(f, 0500, 0600); },
+        FailureCase{"ReadOnlyFolderNewName",
+                    [](const ScratchFolder& f) {
+                        existingIn(f, 0500, 0600);
+                        return f.file("sub/new.doc");
+                    },
                     "Нет доступа к папке"},
         FailureCase{"ReadOnlyFile",
                     [](const ScratchFolder& f) { return existingIn(f, 0700, 0400); },
@@ -167,6 +174,116 @@ TEST(Save, WriteFailingPartWayKeepsTheOldFile) {
     EXPECT_EQ(saved.error, "Файл слишком велик");
     EXPECT_EQ(testing_support::readWholeFile(path), kOldBytes);
     EXPECT_EQ(folder.entries(), std::vector<std::string>{"result.doc"});
+}
+
+// A name that is not a regular file is refused and stays what it was: a regular file written
+// over it would replace a device or the pipe someone reads.
+struct SpecialCase {
+    const char* name;
+    std::function<std::string(const ScratchFolder&)> prepare;  // the path to save under
+    mode_t type;                                               // of the final target
+};
+
+void PrintTo(const SpecialCase& c, std::ostream* os) { *os << c.name; }
+
+std::string fifoIn(const ScratchFolder& f) {
+    mkfifo(f.file("pipe").c_str(), 0600);
+    return f.file("pipe");
+}
+
+std::string socketIn(const ScratchFolder& f) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string path = f.file("socket");
+    path.copy(address.sun_path, sizeof address.sun_path - 1);
+    bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    close(fd);
+    return path;
+}
+
+class NotARegularFile : public ::testing::TestWithParam<SpecialCase> {};
+
+TEST_P(NotARegularFile, IsRefusedAndLeftAlone) {
+    ScratchFolder folder;
+    const std::string path = GetParam().prepare(folder);
+    const std::vector<std::string> before = folder.entries();
+
+    const Status saved = smallDocument()->saveAs(path);
+
+    EXPECT_FALSE(saved.ok);
+    EXPECT_EQ(saved.error, "Под этим именем не обычный файл (устройство или канал)");
+    struct stat info {};
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & S_IFMT, GetParam().type);
+    EXPECT_EQ(folder.entries(), before) << "nothing made or left beside it";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NotARegularFile,
+    ::testing::Values(SpecialCase{"Fifo", fifoIn, S_IFIFO},
+                      SpecialCase{"LinkToFifo",
+                                  [](const ScratchFolder& f) {
+                                      symlink(fifoIn(f).c_str(), f.file("link").c_str());
+                                      return f.file("link");
+                                  },
+                                  S_IFIFO},
+                      SpecialCase{"Socket", socketIn, S_IFSOCK}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Runs `body` where folder permissions hold: as it is for a user, in a child process that has
+// given up root (as nobody, owning `folder`) for root. The result is body's.
+int withoutRoot(const std::string& folder, const std::function<int()>& body) {
+    if (geteuid() != 0) return body();
+    constexpr uid_t kNobody = 65534;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        lchown(entry.path().c_str(), kNobody, kNobody);
+    }
+    lchown(folder.c_str(), kNobody, kNobody);
+    const pid_t child = fork();
+    if (child == 0) {
+        if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(99);
+        _exit(body());
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 98;
+}
+
+TEST(Save, WritableFileInAReadOnlyFolderIsRewrittenInPlace) {
+    ScratchFolder folder;
+    const std::string path = existingIn(folder, 0700, 0640);
+    struct stat before {};
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+
+    const int result = withoutRoot(folder.path(), [&] {
+        chmod(folder.file("sub").c_str(), 0500);
+        return smallDocument()->saveAs(path).ok ? 0 : 1;
+    });
+
+    ASSERT_EQ(result, 0);
+    EXPECT_TRUE(isDocx(path));
+    struct stat after {};
+    ASSERT_EQ(stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the same file, rewritten";
+    EXPECT_EQ(after.st_mode & 0777, 0640u);
+    EXPECT_EQ(folder.entries(folder.file("sub")), std::vector<std::string>{"result.doc"});
+}
+
+TEST(Save, InPlaceWriteFailingPartWayPutsTheOldContentBack) {
+    ScratchFolder folder;
+    const std::string path = existingIn(folder, 0700, 0600);
+
+    const int result = withoutRoot(folder.path(), [&] {
+        chmod(folder.file("sub").c_str(), 0500);
+        FileSizeLimit limit(64);
+        const Status saved = smallDocument()->saveAs(path);
+        return saved.ok ? 1 : saved.error == "Файл слишком велик" ? 0 : 2;
+    });
+
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(testing_support::readWholeFile(path), kOldBytes);
+    EXPECT_EQ(folder.entries(folder.file("sub")), std::vector<std::string>{"result.doc"});
 }
 
 TEST(Save, KeepModeNeverReplaces) {

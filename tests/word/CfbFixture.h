@@ -228,6 +228,9 @@ struct Word97Doc {
     std::vector<Piece> pieces;         // in character order
     std::vector<size_t> storageOrder;  // order of the pieces' bytes in the stream; empty: as is
     uint32_t ccpText = 0;              // 0: all the text
+    // Lengths of the stories after the main text: footnotes, headers, macros, comments,
+    // endnotes, text boxes, header text boxes (fewer: the rest are 0).
+    std::vector<uint32_t> storyLengths;
     ParagraphSprms paragraphs;
     std::vector<std::string> propertyBlocks;  // the piece table's grpprls
     // The font table, by name: Symbol and the picture fonts in the symbol set, others in ANSI.
@@ -361,6 +364,8 @@ inline CfbLayout Word97Doc::build() const {
     uint32_t total = 0;
     for (const Piece& p : pieces) total += static_cast<uint32_t>(p.text.size());
     putU32(doc, 0x40 + 12, ccpText ? ccpText : total);
+    for (size_t i = 0; i < storyLengths.size(); ++i)
+        putU32(doc, 0x40 + 16 + 4 * i, storyLengths[i]);
 
     std::vector<size_t> order = storageOrder;
     if (order.empty()) {
@@ -476,7 +481,9 @@ inline CfbLayout Word97Doc::build() const {
 
 // A Word 6/95 document saved in full: 8-bit text from fcMin, no table stream.
 struct Word6Doc {
-    std::string text;  // code page bytes
+    std::string text;                    // code page bytes
+    uint32_t ccpText = 0;                // 0: all the text
+    std::vector<uint32_t> storyLengths;  // as in Word97Doc
     ParagraphSprms paragraphs;
     uint8_t fontCharset = 0;
     std::vector<uint8_t> moreFonts;  // character sets of fonts 2, 3, ...
@@ -497,7 +504,8 @@ struct Word6Doc {
         putU32(doc, 0x18, kFcMin);
         putU32(doc, 0x1C, kFcMin + static_cast<uint32_t>(text.size()));
         putU16(doc, 0x14, characterSet);
-        putU32(doc, 0x34, static_cast<uint32_t>(text.size()));
+        putU32(doc, 0x34, ccpText ? ccpText : static_cast<uint32_t>(text.size()));
+        for (size_t i = 0; i < storyLengths.size(); ++i) putU32(doc, 0x38 + 4 * i, storyLengths[i]);
         doc += text;
 
         // Font table: Symbol, then a font with the given character set, then the others.
@@ -531,7 +539,8 @@ struct Word6Doc {
         doc += bin;
         if (!characterRuns.empty()) {
             std::vector<std::pair<uint32_t, std::string>> runs;
-            for (const auto& [start, grpprl] : characterRuns) runs.emplace_back(kFcMin + start, grpprl);
+            for (const auto& [start, grpprl] : characterRuns)
+                runs.emplace_back(kFcMin + start, grpprl);
             doc.resize((doc.size() + kPage - 1) / kPage * kPage, '\0');
             const uint32_t end = kFcMin + static_cast<uint32_t>(text.size());
             doc += chpxPage(runs, end, static_cast<uint32_t>(doc.size() / kPage), true, bin);

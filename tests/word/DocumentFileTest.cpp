@@ -17,6 +17,7 @@
 #include "ReaderTestSupport.h"
 #include "support/Unprivileged.h"
 #include "word/CfbFixture.h"
+#include "word/Contract.h"
 #include "word/formats/DocumentFile.h"
 #include "word/formats/Readers.h"
 
@@ -329,19 +330,80 @@ TEST_F(DocumentFileOnDisk, ConverterPastItsTimeLimitIsKilledWithItsChildren) {
     EXPECT_TRUE(gone) << "the suite's child " << sleeper << " still runs after 10 s";
 }
 
-TEST_F(DocumentFileOnDisk, AbandonedConversionIsCutShort) {
-    // A suite that would run for two minutes is killed at its first look at the flag; the time
-    // limit alone would keep it for a minute.
-    const std::string fake = script("slow-office", "sleep 120");
-    const std::string input = write("odd.doc", std::string("\x00\x01", 2));
-    std::atomic<bool> abandoned{true};
-    OfficeConverter converter{fake, std::chrono::seconds(60), &abandoned};
-    const Outcome<std::string> converted = convertToDocx(input, converter);
-    EXPECT_FALSE(converted.ok());
-    EXPECT_EQ(converted.detail, "abandoned");
-    // Given up before it started, the file is not even handed to the suite.
+TEST_F(DocumentFileOnDisk, ConversionGivenUpBeforeItStartsIsNotStarted) {
+    // A document read ahead and then no longer wanted: the suite is never started for it.
+    const std::string started = (m_dir / "started").string();
+    const std::string fake = script("slow-office", "touch '" + started + "'\nsleep 120");
+    const std::string input = write("odd.doc", kWordPerfect);
+    OfficeConverter converter{fake, std::chrono::seconds(60)};
+    converter.interrupted = [] { return true; };
     const ReadResult result = readDocumentFile(input, converter);
     EXPECT_EQ(result.failure, ReadFailure::NotThisFormat);
+    EXPECT_FALSE(fs::exists(started));
+}
+
+TEST_F(DocumentFileOnDisk, ReadAheadConversionEndsWhenTheWaitForItIsInterrupted) {
+    // The suite (found on PATH) would convert for two minutes; the caller waiting for the
+    // document is asked, on its own thread, and stops it after a few asks.
+    fs::create_directory(m_dir / "bin");
+    script("bin/soffice", "sleep 120");
+    const std::string input = write("odd.doc", kWordPerfect);
+    const char* saved = std::getenv("PATH");
+    const std::string savedPath = saved ? saved : "";
+    setenv("PATH", (m_dir / "bin").string().c_str(), 1);
+    const std::unique_ptr<Application> engine = startApplication();
+    std::unique_ptr<PendingDocument> pending = engine->openAhead(input, {});
+    setenv("PATH", savedPath.c_str(), 1);
+    ASSERT_TRUE(pending);
+
+    const std::thread::id caller = std::this_thread::get_id();
+    int asked = 0;
+    bool elsewhere = false;
+    const auto started = std::chrono::steady_clock::now();
+    const std::unique_ptr<Document> document = pending->take([&] {
+        elsewhere = elsewhere || std::this_thread::get_id() != caller;
+        return ++asked == 5;
+    });
+    EXPECT_FALSE(document);
+    EXPECT_EQ(asked, 5);
+    EXPECT_FALSE(elsewhere);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
+}
+
+TEST_F(DocumentFileOnDisk, InterruptedConversionEndsWithItsGroupAndItsTemporaryFiles) {
+    // The suite's temporary folder, then its helper's pid; "ready" once it is waiting.
+    const std::string log = (m_dir / "run.log").string();
+    const std::string ready = (m_dir / "ready").string();
+    const std::string fake = script(
+        "busy-office", "printf '%s\\n' \"$TMPDIR\" > '" + log +
+                           "'\nmkdir \"$TMPDIR/lu1234abcd.tmp\"\nsleep 120 &\necho $! >> '" + log +
+                           "'\ntouch '" + ready + "'\nwait");
+    OfficeConverter converter{fake, std::chrono::minutes(10)};
+    int asked = 0;
+    converter.interrupted = [&] {
+        ++asked;
+        return fs::exists(ready);
+    };
+
+    const Outcome<std::string> converted =
+        convertToDocx(write("odd.wps", std::string("\x00\x01", 2)), converter);
+
+    EXPECT_FALSE(converted.ok());
+    EXPECT_NE(converted.detail.find("stopped"), std::string::npos) << converted.detail;
+    EXPECT_GT(asked, 0);
+    const std::vector<std::string> run = lines("run.log");
+    ASSERT_EQ(run.size(), 2u);
+    const fs::path privateFolder = fs::path(run[0]).parent_path();
+    EXPECT_EQ(fs::path(run[0]).filename(), "tmp");
+    EXPECT_EQ(privateFolder.filename().string().rfind("wordsieve-convert-", 0), 0u) << run[0];
+    EXPECT_FALSE(fs::exists(privateFolder)) << "the suite's temporary files went with it";
+    const pid_t helper = std::stoi(run[1]);
+    bool gone = false;
+    for (int i = 0; i < 250 && !gone; ++i) {
+        gone = goneOrZombie(helper);
+        if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(gone) << "the suite's child " << helper << " still runs";
 }
 
 TEST_F(DocumentFileOnDisk, ConvertedDocumentComesBack) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -127,7 +128,7 @@ TEST(EngineApplication, DocumentReadAheadIsWhatOpenGives) {
 
     std::unique_ptr<word::PendingDocument> pending = app->openAhead(path, {});
     ASSERT_TRUE(pending);
-    std::unique_ptr<word::Document> ahead = pending->take();
+    std::unique_ptr<word::Document> ahead = pending->take({});
     std::unique_ptr<word::Document> opened = app->open(path);
     ASSERT_TRUE(ahead);
     ASSERT_TRUE(opened);
@@ -138,13 +139,56 @@ TEST(EngineApplication, DocumentReadAheadIsWhatOpenGives) {
     // A file that cannot be read comes back as null, as from open.
     pending = app->openAhead(folder.path() + "/нет.docx", {});
     ASSERT_TRUE(pending);
-    EXPECT_FALSE(pending->take());
+    EXPECT_FALSE(pending->take({}));
     // Given up untaken: the thread is waited for and everything freed (the sanitizers watch).
     pending = app->openAhead(path, {});
     pending.reset();
 
     app->quit();
     EXPECT_FALSE(app->openAhead(path, {}));
+}
+
+}  // namespace
+
+namespace {
+
+// The engine's limits per source: past them a reader gives up (TooLarge) instead of filling
+// the memory.
+TEST(StoryLimits, TextAndParagraphsStopAtTheirLimits) {
+    word::StoryBuilder text(8, 100);
+    text.appendUtf8("1234567");
+    EXPECT_FALSE(text.overflowed());
+    text.appendUtf8("89");
+    EXPECT_TRUE(text.overflowed());
+
+    word::StoryBuilder paragraphs(1000, 3);
+    for (int i = 0; i < 3; ++i) paragraphs.endParagraph();
+    EXPECT_FALSE(paragraphs.overflowed());
+    paragraphs.endParagraph();
+    EXPECT_TRUE(paragraphs.overflowed());
+    EXPECT_EQ(paragraphs.finish().paragraphs.size(), 3u) << "a refused Story stays well formed";
+
+    EXPECT_EQ(word::StoryBuilder::kDefaultLimit, size_t{128} << 20);
+    EXPECT_EQ(word::StoryBuilder::kDefaultParagraphLimit, size_t{16} << 20);
+}
+
+TEST(EngineApplication, FailedOpenSaysWhy) {
+    char folder[] = "/tmp/wordsieve-engine-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string broken = std::string(folder) + "/broken.docx";
+    const std::string huge = std::string(folder) + "/huge.docx";
+    std::ofstream(broken, std::ios::binary) << std::string("PK\x03\x04", 4) << "xx";
+    std::ofstream(huge, std::ios::binary) << "x";
+    std::filesystem::resize_file(huge, (uintmax_t{1} << 30) + 1);
+
+    const std::unique_ptr<word::Application> engine = word::startApplication();
+    ASSERT_TRUE(engine);
+    EXPECT_FALSE(engine->open(broken));
+    EXPECT_FALSE(engine->lastOpenFailure().empty());
+    EXPECT_FALSE(engine->open(huge));
+    EXPECT_EQ(engine->lastOpenFailure().rfind("документ слишком велик", 0), 0u)
+        << engine->lastOpenFailure();
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -90,6 +90,45 @@ inline std::string makeDocx(std::string_view body) {
     return makeDocxPackage(docxDocumentXml(body));
 }
 
+// A part of a .docx besides the main one, related to the main part by `id` with a relationship
+// of type `kind` ("footnotes", "header", ...); `name` is relative to the main part's folder.
+struct DocxPart {
+    std::string id;
+    std::string kind;
+    std::string name;
+    std::string xml;
+};
+
+inline constexpr std::string_view kDocxNamespaces =
+    R"( xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main")"
+    R"( xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships")";
+
+// The XML of a part whose root is `root` (e.g. "w:footnotes") holding `content`.
+inline std::string docxPartXml(std::string_view root, std::string_view content) {
+    return std::string(R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?><)") +
+           std::string(root) + std::string(kDocxNamespaces) + ">" + std::string(content) + "</" +
+           std::string(root) + ">";
+}
+
+// A .docx with the main part around `body` and `parts` related to it.
+inline std::string makeDocxWithParts(std::string_view body, const std::vector<DocxPart>& parts) {
+    std::string relationships =
+        R"(<?xml version="1.0" encoding="UTF-8"?>)"
+        R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)";
+    std::vector<ZipEntry> entries = {{"[Content_Types].xml", std::string(kDocxContentTypes)},
+                                     {"_rels/.rels", docxRelationships("/word/document.xml")},
+                                     {"word/document.xml", docxDocumentXml(body)}};
+    for (const DocxPart& part : parts) {
+        relationships +=
+            R"(<Relationship Id=")" + part.id +
+            R"(" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/)" +
+            part.kind + R"(" Target=")" + part.name + R"("/>)";
+        entries.push_back({"word/" + part.name, part.xml});
+    }
+    entries.push_back({"word/_rels/document.xml.rels", relationships + "</Relationships>"});
+    return makeZip(entries);
+}
+
 inline constexpr std::string_view kOdtContentStart =
     R"(<?xml version="1.0" encoding="UTF-8"?>)"
     R"(<office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0")"
@@ -112,6 +151,25 @@ inline std::string odtContentXml(std::string_view text) {
 // An .odt whose office:text holds `text`.
 inline std::string makeOdt(std::string_view text) {
     return makeZip({{"mimetype", std::string(kOdtMimeType)}, {"content.xml", odtContentXml(text)}});
+}
+
+// An .odt whose office:text holds `text` and whose styles part has one master page holding
+// `masterPage` (its headers and footers).
+inline std::string makeOdtWithMasterPage(std::string_view text, std::string_view masterPage) {
+    const std::string styles =
+        std::string(
+            R"(<?xml version="1.0" encoding="UTF-8"?>)"
+            R"(<office:document-styles xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0")"
+            R"( xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0")"
+            R"( xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0")"
+            R"( xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0")"
+            R"( office:version="1.3"><office:master-styles>)"
+            R"(<style:master-page style:name="Standard">)") +
+        std::string(masterPage) +
+        "</style:master-page></office:master-styles></office:document-styles>";
+    return makeZip({{"mimetype", std::string(kOdtMimeType)},
+                    {"content.xml", odtContentXml(text)},
+                    {"styles.xml", styles}});
 }
 
 }  // namespace testing_support

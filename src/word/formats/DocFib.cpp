@@ -11,6 +11,7 @@ constexpr uint16_t kFirstWord97Fib = 0xC1;
 
 // Positions in the table of (fc, lcb) pairs, the same in both layouts.
 constexpr uint32_t kPairStsh = 1;
+constexpr uint32_t kPairPlcfHdd = 11;
 constexpr uint32_t kPairPlcfBteChpx = 12;
 constexpr uint32_t kPairPlcfBtePapx = 13;
 constexpr uint32_t kPairSttbfFfn = 15;
@@ -25,6 +26,14 @@ constexpr uint8_t kFMacBit = 0x01;  // in the byte at 0x13, both layouts
 // Word 6/95 keeps the pairs at a fixed place.
 constexpr uint32_t kWord6CcpText = 0x34;
 constexpr uint32_t kWord6Pairs = 0x58;
+
+// The other stories' lengths follow ccpText; a FIB too short for them only means the main text
+// is all there is to read.
+void readStoryLengths(std::string_view s, uint64_t at, DocFib& fib) {
+    for (size_t i = 0; i < fib.ccpStories.size(); ++i) {
+        fib.ccpStories[i] = readU32(s, at + 4 * uint64_t{i}).value_or(0);
+    }
+}
 
 ReadStatus tooShort() {
     return ReadStatus::fail(ReadFailure::Truncated, "file information block cut short");
@@ -42,7 +51,8 @@ ReadStatus readPair(std::string_view s, uint64_t pairsAt, uint32_t pairCount, ui
 
 ReadStatus readPairs(std::string_view s, uint64_t pairsAt, uint32_t pairCount, DocFib& fib) {
     for (auto [index, target] :
-         {std::pair{kPairStsh, &fib.stsh}, std::pair{kPairPlcfBteChpx, &fib.plcfBteChpx},
+         {std::pair{kPairStsh, &fib.stsh}, std::pair{kPairPlcfHdd, &fib.plcfHdd},
+          std::pair{kPairPlcfBteChpx, &fib.plcfBteChpx},
           std::pair{kPairPlcfBtePapx, &fib.plcfBtePapx}, std::pair{kPairSttbfFfn, &fib.sttbfFfn},
           std::pair{kPairPlcfFldMom, &fib.plcfFldMom}, std::pair{kPairClx, &fib.clx}}) {
         ReadStatus status = readPair(s, pairsAt, pairCount, index, *target);
@@ -55,6 +65,7 @@ ReadStatus parseWord6(std::string_view s, DocFib& fib) {
     auto ccp = readU32(s, kWord6CcpText);
     if (!ccp) return tooShort();
     fib.ccpText = *ccp;
+    readStoryLengths(s, kWord6CcpText + 4, fib);
     if (readU16(s, kWord6Chse) == kChseMac) fib.mac = true;
     return readPairs(s, kWord6Pairs, kPairClx + 1, fib);
 }
@@ -75,6 +86,7 @@ ReadStatus parseWord97(std::string_view s, DocFib& fib) {
     auto ccp = readU32(s, rgLw + 12);
     if (!ccp) return tooShort();
     fib.ccpText = *ccp;
+    if (*cslw >= 4 + fib.ccpStories.size()) readStoryLengths(s, rgLw + 16, fib);
     at = rgLw + 4 * uint64_t{*cslw};
     auto cbRgFcLcb = readU16(s, at);
     if (!cbRgFcLcb) return tooShort();

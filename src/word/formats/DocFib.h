@@ -6,6 +6,7 @@
 // parseFib() checks every field offset against the stream; an unknown signature is Malformed,
 // a stream too short for a field this reader needs is Truncated.
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -30,12 +31,17 @@ struct DocFib {
     uint16_t lid = 0;         // the document's language
     uint32_t fcMin = 0;       // start of the text when there is no piece table
     uint32_t ccpText = 0;     // characters in the main story
-    FcLcb clx;                // piece table with its property blocks
-    FcLcb stsh;               // style sheet
-    FcLcb plcfBteChpx;        // character property pages
-    FcLcb plcfBtePapx;        // paragraph property pages
-    FcLcb sttbfFfn;           // font table
-    FcLcb plcfFldMom;         // field marks of the main text
+    // Characters in each story that follows the main text in the same character positions, in
+    // the order they are stored: footnotes, headers and footers, macros, comments, endnotes,
+    // text boxes, header text boxes. All 0 when the FIB is too short to say.
+    std::array<uint32_t, 7> ccpStories{};
+    FcLcb clx;          // piece table with its property blocks
+    FcLcb stsh;         // style sheet
+    FcLcb plcfHdd;      // where each header, footer and note separator story starts
+    FcLcb plcfBteChpx;  // character property pages
+    FcLcb plcfBtePapx;  // paragraph property pages
+    FcLcb sttbfFfn;     // font table
+    FcLcb plcfFldMom;   // field marks of the main text
 };
 
 ReadStatus parseFib(std::string_view wordDocument, DocFib& fib);

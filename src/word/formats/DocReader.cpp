@@ -1,5 +1,9 @@
 // Word 97-2003 and Word 6/95 binary documents: compound file -> FIB -> piece table and
-// paragraph properties -> main story.
+// paragraph properties -> main story, then the other stories asked for.
+
+#include <algorithm>
+#include <cstdint>
+#include <utility>
 
 #include "word/formats/CompoundFile.h"
 #include "word/formats/DocCharacterProps.h"
@@ -8,6 +12,7 @@
 #include "word/formats/DocFonts.h"
 #include "word/formats/DocParagraphProps.h"
 #include "word/formats/DocPieceTable.h"
+#include "word/formats/DocStories.h"
 #include "word/formats/DocText.h"
 #include "word/formats/DocTextDecoder.h"
 #include "word/formats/Readers.h"
@@ -36,7 +41,11 @@ ReadStatus readPieces(std::string_view wordDocument, std::string_view tableStrea
     // Word 6/95 files saved in full keep their text in one run; Word 97 always writes a piece
     // table, but a file without one still has its text at fcMin.
     if ((fib.word6 && !fib.complex) || fib.clx.lcb == 0) {
-        pieces = singlePieceTable(fib.fcMin, fib.ccpText);
+        // The other stories follow the main text in the same run.
+        uint64_t length = fib.ccpText;
+        for (uint32_t story : fib.ccpStories) length += story;
+        pieces = singlePieceTable(fib.fcMin,
+                                  static_cast<uint32_t>(std::min<uint64_t>(length, UINT32_MAX)));
         return {};
     }
     return parseClx(fib.word6 ? wordDocument : tableStream, fib.clx, fib.word6 && !fib.farEast,
@@ -45,7 +54,7 @@ ReadStatus readPieces(std::string_view wordDocument, std::string_view tableStrea
 
 }  // namespace
 
-ReadResult readDoc(std::string_view bytes) {
+ReadResult readDoc(std::string_view bytes, DocumentParts parts) {
     if (!CompoundFile::hasSignature(bytes)) {
         if (readU16(bytes, 0) == kIdentWord2) {
             return ReadResult::fail(ReadFailure::NotThisFormat,
@@ -66,12 +75,13 @@ ReadResult readDoc(std::string_view bytes) {
     std::string wordDocument;
     status = file.readStream("WordDocument", wordDocument);
     if (!status.ok()) return ReadResult::fail(std::move(status));
-    return readDocStreams(wordDocument, [&file](const char* name, std::string& out) {
-        return file.readStream(name, out);
-    });
+    return readDocStreams(
+        wordDocument,
+        [&file](const char* name, std::string& out) { return file.readStream(name, out); }, parts);
 }
 
-ReadResult readDocStreams(std::string_view wordDocument, const TableStreamSource& tableStream) {
+ReadResult readDocStreams(std::string_view wordDocument, const TableStreamSource& tableStream,
+                          DocumentParts parts) {
     DocFib fib;
     ReadStatus status = parseFib(wordDocument, fib);
     if (!status.ok()) return ReadResult::fail(std::move(status));
@@ -101,8 +111,14 @@ ReadResult readDocStreams(std::string_view wordDocument, const TableStreamSource
                            readDefaultFonts(slice(structures, fib.stsh)));
     DocFieldMarks fieldMarks;
     fieldMarks.load(slice(structures, fib.plcfFldMom), fib.ccpText);
-    return buildDocStory(
-        {wordDocument, pieces, paragraphProps, decoder, fieldMarks, fib.ccpText, fib.word6});
+    const DocTextSource source{wordDocument, pieces,      paragraphProps, decoder,
+                               fieldMarks,   fib.ccpText, fib.word6};
+    ReadResult main = buildDocStory(source);
+    if (!main.story || parts.mainTextOnly()) return main;
+    return addDocStories(std::move(*main.story), source, fib, parts,
+                         slice(structures, fib.plcfHdd));
 }
+
+ReadResult readDoc(std::string_view bytes) { return readDoc(bytes, DocumentParts{}); }
 
 }  // namespace word

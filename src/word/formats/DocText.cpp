@@ -1,6 +1,7 @@
 #include "word/formats/DocText.h"
 
 #include <algorithm>
+#include <ranges>
 #include <vector>
 
 #include "word/StoryBuilder.h"
@@ -39,7 +40,12 @@ class StoryWalker {
     explicit StoryWalker(const DocTextSource& source) : m_source(source) {}
 
     ReadResult run() {
-        for (const DocPiece& piece : m_source.pieces.pieces) {
+        const std::vector<DocPiece>& pieces = m_source.pieces.pieces;
+        // A story after the main text starts deep in the table; stories may be many.
+        auto first = std::partition_point(pieces.begin(), pieces.end(), [&](const DocPiece& p) {
+            return p.cpEnd < m_source.cpBegin;
+        });
+        for (const DocPiece& piece : std::ranges::subrange(first, pieces.end())) {
             if (piece.cpStart >= m_source.ccpText) break;
             ReadStatus status = walkPiece(piece);
             if (!status.ok()) return ReadResult::fail(status.failure, status.detail);
@@ -56,10 +62,12 @@ class StoryWalker {
 
   private:
     ReadStatus walkPiece(const DocPiece& piece) {
-        const uint64_t count = std::min(piece.cpEnd, m_source.ccpText) - piece.cpStart;
+        const uint32_t first = std::max(piece.cpStart, m_source.cpBegin);
+        const uint64_t count = std::min(piece.cpEnd, m_source.ccpText) - first;
         const uint64_t width = piece.eightBit ? 1 : 2;
+        const uint64_t fileOffset = piece.fileOffset + (first - piece.cpStart) * width;
         std::string_view doc = m_source.wordDocument;
-        if (!fits(doc, piece.fileOffset, count * width)) {
+        if (!fits(doc, fileOffset, count * width)) {
             return ReadStatus::fail(ReadFailure::Malformed,
                                     "text piece lies outside the document stream");
         }
@@ -71,8 +79,8 @@ class StoryWalker {
             return ReadStatus::fail(ReadFailure::Malformed, "text pieces overlap");
         }
         for (uint64_t k = 0; k < count; ++k) {
-            const uint64_t at = piece.fileOffset + k * width;
-            m_cp = piece.cpStart + static_cast<uint32_t>(k);
+            const uint64_t at = fileOffset + k * width;
+            m_cp = first + static_cast<uint32_t>(k);
             const uint16_t unit = piece.eightBit ? static_cast<uint8_t>(doc[at]) : u16At(doc, at);
             const char16_t ch =
                 m_source.decoder.decode(static_cast<uint32_t>(at), unit, piece.eightBit);

@@ -86,33 +86,33 @@ DocumentKind detectDocumentKind(std::string_view bytes) {
     return DocumentKind::Text;
 }
 
-ReadResult readDocumentBytes(std::string_view bytes) {
+ReadResult readDocumentBytes(std::string_view bytes, DocumentParts parts) {
     switch (detectDocumentKind(bytes)) {
         case DocumentKind::OfficeOpenXml:
-            return readDocx(bytes);
+            return readDocx(bytes, parts);
         case DocumentKind::OpenDocument:
-            return readOdt(bytes);
+            return readOdt(bytes, parts);
         case DocumentKind::CompoundFile:
-            return readDoc(bytes);
+            return readDoc(bytes, parts);
         case DocumentKind::Rtf:
-            return readRtf(bytes);
+            return readRtf(bytes, parts);
         case DocumentKind::Text:
             break;
     }
     return readTxt(bytes);
 }
 
-ReadResult readDocumentFile(const std::string& path,
-                            const std::optional<OfficeConverter>& fallback) {
+ReadResult readDocumentFile(const std::string& path, const std::optional<OfficeConverter>& fallback,
+                            DocumentParts parts) {
     Outcome<std::string> file = readFileBytes(path);
     if (!file.ok()) return ReadResult::fail(std::move(file));
     // A 0-byte file is what the desktop's "new document" makes; the word processor opens it
     // as an empty document, whatever its extension says.
     if (file.value.empty()) return ReadResult::ok(StoryBuilder().finish());
 
-    ReadResult result = readDocumentBytes(file.value);
+    ReadResult result = readDocumentBytes(file.value, parts);
     if (result.failure != ReadFailure::NotThisFormat || !fallback) return result;
-    if (fallback->abandoned && fallback->abandoned->load()) return result;
+    if (fallback->interrupted && fallback->interrupted()) return result;
     if (!suiteReadsAsWordProcessing(file.value)) return result;
     file.value = {};  // not needed any more; conversion may take a while
 
@@ -121,18 +121,18 @@ ReadResult readDocumentFile(const std::string& path,
         result.detail += "; " + converted.detail;
         return result;
     }
-    ReadResult fromDocx = readDocx(converted.value);
+    ReadResult fromDocx = readDocx(converted.value, parts);
     if (fromDocx.story) return fromDocx;
     result.detail += "; the converted file could not be read: " + fromDocx.detail;
     return result;
 }
 
-ReadResult readDocumentFile(const std::string& path) {
+ReadResult readDocumentFile(const std::string& path, DocumentParts parts) {
     std::optional<OfficeConverter> fallback;
     if (std::optional<std::string> program = findOfficeProgram()) {
         fallback = OfficeConverter{std::move(*program)};
     }
-    return readDocumentFile(path, fallback);
+    return readDocumentFile(path, fallback, parts);
 }
 
 }  // namespace word

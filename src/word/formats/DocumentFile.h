@@ -12,13 +12,14 @@
 #include <string>
 #include <string_view>
 
+#include "word/OpenOptions.h"
 #include "word/formats/OfficeConvert.h"
 #include "word/formats/ReadResult.h"
 
 namespace word {
 
-ReadResult readDocumentFile(const std::string& path,
-                            const std::optional<OfficeConverter>& fallback);
+ReadResult readDocumentFile(const std::string& path, const std::optional<OfficeConverter>& fallback,
+                            DocumentParts parts = {});
 
 enum class DocumentKind { OfficeOpenXml, OpenDocument, CompoundFile, Rtf, Text };
 
@@ -28,6 +29,6 @@ enum class DocumentKind { OfficeOpenXml, OpenDocument, CompoundFile, Rtf, Text }
 DocumentKind detectDocumentKind(std::string_view bytes);
 
 // Reads the bytes with the reader for their kind.
-ReadResult readDocumentBytes(std::string_view bytes);
+ReadResult readDocumentBytes(std::string_view bytes, DocumentParts parts = {});
 
 }  // namespace word

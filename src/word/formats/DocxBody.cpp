@@ -72,6 +72,10 @@ enum class Tag {
     MathText,
     SymEx,
     VmlShape,
+    StoryRoot,       // a header or footer part's root: one story
+    StoryList,       // the root of the notes or comments part
+    StoryItem,       // one note or comment
+    TextBoxContent,  // a text box's paragraphs, wherever the box is anchored
 };
 
 Tag wordTag(std::string_view local) {
@@ -118,6 +122,19 @@ Tag wordTag(std::string_view local) {
         {"rFonts", Tag::RFonts},
         {"ruby", Tag::Ruby},
         {"rubyBase", Tag::RubyBase},
+        // Stories outside the main text, and the marks that stand for their references there.
+        {"hdr", Tag::StoryRoot},
+        {"ftr", Tag::StoryRoot},
+        {"footnotes", Tag::StoryList},
+        {"endnotes", Tag::StoryList},
+        {"comments", Tag::StoryList},
+        {"footnote", Tag::StoryItem},
+        {"endnote", Tag::StoryItem},
+        {"comment", Tag::StoryItem},
+        {"footnoteRef", Tag::NoteReference},
+        {"endnoteRef", Tag::NoteReference},
+        {"annotationRef", Tag::CommentReference},
+        {"txbxContent", Tag::TextBoxContent},
     };
     auto it = tags.find(local);
     return it == tags.end() ? Tag::Other : it->second;
@@ -162,11 +179,14 @@ class DocxBodyWalker {
     explicit DocxBodyWalker(StoryBuilder& story) : m_story(story), m_names(classifyNamespace) {}
 
     ReadStatus walk(pugi::xml_node document);
+    ReadStatus walkPart(pugi::xml_node root);
+    ReadStatus walkTextBoxes(pugi::xml_node root);
 
   private:
     template <class Visit>
     void forElements(pugi::xml_node parent, Visit&& visit) {
-        m_names.forElements(parent, [](const XmlNames::Name& name) { return tagOf(name); }, visit);
+        m_names.forElements(
+            parent, [](const XmlNames::Name& name) { return tagOf(name); }, visit);
     }
     // The content of an sdt, walked by `walkContent`.
     template <class Walk>
@@ -179,6 +199,9 @@ class DocxBodyWalker {
     void alternateContent(pugi::xml_node alternate, Walk walkContent);
 
     void blocks(pugi::xml_node parent);
+    void story(pugi::xml_node parent);
+    void textBoxes(pugi::xml_node parent);
+    ReadStatus finished() const;
     void paragraph(pugi::xml_node p);
     void table(pugi::xml_node tbl);
     void rows(pugi::xml_node parent);
@@ -219,8 +242,61 @@ ReadStatus DocxBodyWalker::walk(pugi::xml_node document) {
         if (tag == Tag::Body) blocks(child);
     });
     flushParagraph();
+    return finished();
+}
+
+ReadStatus DocxBodyWalker::finished() const {
     if (m_fieldsTooDeep) return {ReadFailure::Malformed, "fields nested too deeply"};
     return {};
+}
+
+bool isSeparatorNote(pugi::xml_node note) {
+    std::string_view type = attributeByLocalName(note, "type");
+    return type == "separator" || type == "continuationSeparator" || type == "continuationNotice";
+}
+
+ReadStatus DocxBodyWalker::walkPart(pugi::xml_node root) {
+    XmlNames::Scope scope(m_names, root);
+    switch (tagOf(m_names.of(root))) {
+        case Tag::StoryRoot:
+            story(root);
+            break;
+        case Tag::StoryList:
+            // The lines that separate notes from the text are layout, not notes.
+            forElements(root, [&](pugi::xml_node child, Tag tag) {
+                if (tag == Tag::StoryItem && !isSeparatorNote(child)) story(child);
+            });
+            break;
+        default:
+            return {ReadFailure::Malformed, "not a header, footer, notes or comments part"};
+    }
+    return finished();
+}
+
+ReadStatus DocxBodyWalker::walkTextBoxes(pugi::xml_node root) {
+    XmlNames::Scope scope(m_names, root);
+    textBoxes(root);
+    return finished();
+}
+
+// One story of its own: a field left open in one note must not hide the next.
+void DocxBodyWalker::story(pugi::xml_node parent) {
+    m_fieldInCode.clear();
+    m_fieldsInCode = 0;
+    blocks(parent);
+    flushParagraph();
+}
+
+void DocxBodyWalker::textBoxes(pugi::xml_node parent) {
+    forElements(parent, [&](pugi::xml_node child, Tag tag) {
+        if (tag == Tag::AlternateContent) {
+            alternateContent(child, &DocxBodyWalker::textBoxes);
+            return;
+        }
+        if (tag == Tag::Removed) return;  // deleted with tracked changes
+        if (tag == Tag::TextBoxContent) story(child);
+        textBoxes(child);  // a text box may hold others
+    });
 }
 
 template <class Walk>
@@ -560,6 +636,14 @@ void DocxBodyWalker::text(pugi::xml_node t) {
 
 ReadStatus readDocxBody(pugi::xml_node document, StoryBuilder& story) {
     return DocxBodyWalker(story).walk(document);
+}
+
+ReadStatus readDocxStories(pugi::xml_node root, StoryBuilder& story) {
+    return DocxBodyWalker(story).walkPart(root);
+}
+
+ReadStatus readDocxTextBoxes(pugi::xml_node root, StoryBuilder& story) {
+    return DocxBodyWalker(story).walkTextBoxes(root);
 }
 
 }  // namespace word

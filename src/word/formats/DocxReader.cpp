@@ -1,14 +1,19 @@
 // Office Open XML word-processing documents: open the zip package, find the main document part
 // through the package relationships (or the content types when those are missing), parse it and
-// map its body onto a Story.
+// map its body onto a Story. The parts asked for besides the main text are found through the
+// main part's relationships; headers and footers in the order the sections refer to them.
 
+#include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "word/StoryBuilder.h"
 #include "word/formats/DocxBody.h"
+#include "word/formats/PartStories.h"
 #include "word/formats/Readers.h"
 #include "word/formats/XmlSupport.h"
 #include "word/formats/ZipArchive.h"
@@ -76,7 +81,7 @@ std::string entryNameOf(std::string_view target) {
 
 struct PartLookup {
     std::optional<std::string> entry;  // the main part's zip entry, when found
-    ReadStatus status;                  // why the lookup part could not be read
+    ReadStatus status;                 // why the lookup part could not be read
     bool partPresent = false;          // the lookup part exists in the package
 };
 
@@ -141,9 +146,143 @@ PartLookup mainPartFromContentTypes(const ZipArchive& archive, size_t limit) {
     });
 }
 
+// A relationship of the main part: the last segment of its type ("footnotes", "header", ...),
+// its id and the zip entry it names.
+struct Relationship {
+    std::string kind;
+    std::string id;
+    std::string entry;
+};
+
+// Reads the package part `entry` (any case) and hands its root element to `walk`. A part that
+// is not there gives nothing; one that cannot be read or parsed gives its failure.
+template <class Walk>
+ReadStatus withPart(const ZipArchive& archive, const std::string& entry, size_t limit, Walk walk) {
+    auto stored = archive.storedName(entry);
+    if (!stored) return {};
+    Outcome<std::string> part = archive.read(*stored, limit);
+    if (part.failure == ReadFailure::NotThisFormat) part.failure = ReadFailure::Malformed;
+    if (!part.ok()) return part;
+    pugi::xml_document doc;
+    ReadStatus parsed = parseXml(part.value, doc, {.forbidDoctype = true});
+    if (!parsed.ok()) return parsed;
+    return walk(doc.document_element());
+}
+
+ReadStatus mainPartRelationships(const ZipArchive& archive, const std::string& mainEntry,
+                                 size_t limit, std::vector<Relationship>& out) {
+    const size_t slash = mainEntry.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : mainEntry.substr(0, slash + 1);
+    const std::string file = mainEntry.substr(folder.size());
+    return withPart(archive, folder + "_rels/" + file + ".rels", limit, [&](pugi::xml_node root) {
+        for (pugi::xml_node node : root.children()) {
+            if (node.type() != pugi::node_element || localName(node) != "Relationship") continue;
+            if (std::string_view(node.attribute("TargetMode").value()) == "External") continue;
+            std::string_view type = node.attribute("Type").value();
+            std::string_view target = node.attribute("Target").value();
+            std::string path =
+                target.starts_with('/') ? std::string(target) : folder + std::string(target);
+            out.push_back({std::string(type.substr(type.rfind('/') + 1)),
+                           node.attribute("Id").value(), entryNameOf(path)});
+        }
+        return ReadStatus{};
+    });
+}
+
+std::vector<std::string> entriesOfKinds(const std::vector<Relationship>& relationships,
+                                        std::initializer_list<std::string_view> kinds) {
+    std::vector<std::string> entries;
+    for (std::string_view kind : kinds) {
+        for (const Relationship& r : relationships) {
+            if (r.kind == kind) entries.push_back(r.entry);
+        }
+    }
+    return entries;
+}
+
+void collectHeaderReferences(pugi::xml_node node, std::vector<std::string>& ids) {
+    for (pugi::xml_node child : node.children()) {
+        if (child.type() != pugi::node_element) continue;
+        std::string_view name = localName(child);
+        if (name == "headerReference" || name == "footerReference") {
+            ids.emplace_back(attributeByLocalName(child, "id"));
+        } else {
+            collectHeaderReferences(child, ids);
+        }
+    }
+}
+
+// The header and footer parts the sections show, each once, in the order the sections name
+// them; parts no section names are never shown and not read.
+std::vector<std::string> headerEntries(pugi::xml_node document,
+                                       const std::vector<Relationship>& relationships) {
+    std::vector<std::string> ids;
+    collectHeaderReferences(document, ids);
+    std::vector<std::string> entries;
+    for (const std::string& id : ids) {
+        for (const Relationship& r : relationships) {
+            if (r.id != id || (r.kind != "header" && r.kind != "footer")) continue;
+            if (std::find(entries.begin(), entries.end(), r.entry) == entries.end()) {
+                entries.push_back(r.entry);
+            }
+        }
+    }
+    return entries;
+}
+
+ReadStatus readStoryParts(const ZipArchive& archive, const std::vector<std::string>& entries,
+                          size_t limit, StoryBuilder& story) {
+    for (const std::string& entry : entries) {
+        ReadStatus status = withPart(archive, entry, limit, [&](pugi::xml_node root) {
+            return readDocxStories(root, story);
+        });
+        if (!status.ok()) return status;
+    }
+    return {};
+}
+
+ReadStatus readTextBoxes(const ZipArchive& archive, pugi::xml_node document,
+                         const std::vector<std::string>& headers, size_t limit,
+                         StoryBuilder& story) {
+    ReadStatus status = readDocxTextBoxes(document, story);
+    for (size_t i = 0; status.ok() && i < headers.size(); ++i) {
+        status = withPart(archive, headers[i], limit,
+                          [&](pugi::xml_node root) { return readDocxTextBoxes(root, story); });
+    }
+    return status;
+}
+
+ReadStatus readOtherStories(const ZipArchive& archive, const std::string& mainEntry,
+                            pugi::xml_node document, size_t limit, PartStories& parts) {
+    std::vector<Relationship> relationships;
+    ReadStatus status = mainPartRelationships(archive, mainEntry, limit, relationships);
+    if (!status.ok()) return status;
+    const std::vector<std::string> headers = headerEntries(document, relationships);
+    if (parts.wants(DocumentPart::Notes)) {
+        status = readStoryParts(archive, entriesOfKinds(relationships, {"footnotes", "endnotes"}),
+                                limit, parts.builder(DocumentPart::Notes));
+        if (!status.ok()) return status;
+    }
+    if (parts.wants(DocumentPart::Headers)) {
+        status =
+            readStoryParts(archive, headers, limit, parts.builder(DocumentPart::Headers));
+        if (!status.ok()) return status;
+    }
+    if (parts.wants(DocumentPart::Comments)) {
+        status = readStoryParts(archive, entriesOfKinds(relationships, {"comments"}), limit,
+                                parts.builder(DocumentPart::Comments));
+        if (!status.ok()) return status;
+    }
+    if (parts.wants(DocumentPart::TextBoxes)) {
+        status = readTextBoxes(archive, document, headers, limit,
+                               parts.builder(DocumentPart::TextBoxes));
+    }
+    return status;
+}
+
 }  // namespace
 
-ReadResult readDocx(std::string_view bytes, size_t maxPartBytes) {
+ReadResult readDocx(std::string_view bytes, size_t maxPartBytes, DocumentParts parts) {
     ZipArchive::Opened opened = ZipArchive::open(bytes);
     if (!opened.ok()) return ReadResult::fail(std::move(opened));
     const ZipArchive& archive = *opened.value;
@@ -171,7 +310,21 @@ ReadResult readDocx(std::string_view bytes, size_t maxPartBytes) {
     ReadStatus walked = readDocxBody(doc.document_element(), story);
     if (!walked.ok()) return ReadResult::fail(std::move(walked));
     if (story.overflowed()) return ReadResult::fail(ReadFailure::TooLarge, "text too long");
-    return ReadResult::ok(story.finish());
+    if (parts.mainTextOnly()) return ReadResult::ok(story.finish());
+
+    PartStories other(parts);
+    ReadStatus read =
+        readOtherStories(archive, *main.entry, doc.document_element(), maxPartBytes, other);
+    if (!read.ok()) return ReadResult::fail(std::move(read));
+    return other.finish(story.finish());
+}
+
+ReadResult readDocx(std::string_view bytes, size_t maxPartBytes) {
+    return readDocx(bytes, maxPartBytes, DocumentParts{});
+}
+
+ReadResult readDocx(std::string_view bytes, DocumentParts parts) {
+    return readDocx(bytes, kMaxPartBytes, parts);
 }
 
 ReadResult readDocx(std::string_view bytes) { return readDocx(bytes, kMaxPartBytes); }

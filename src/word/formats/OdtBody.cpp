@@ -9,7 +9,7 @@
 namespace word {
 namespace {
 
-enum Ns { kOther = 0, kOffice, kText, kTable, kDraw, kLoExt };
+enum Ns { kOther = 0, kOffice, kText, kTable, kDraw, kLoExt, kStyle };
 
 int classifyNamespace(std::string_view uri) {
     static const std::unordered_map<std::string_view, int> known = {
@@ -18,6 +18,7 @@ int classifyNamespace(std::string_view uri) {
         {"urn:oasis:names:tc:opendocument:xmlns:table:1.0", kTable},
         {"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0", kDraw},
         {"urn:org:documentfoundation:names:experimental:office:xmlns:loext:1.0", kLoExt},
+        {"urn:oasis:names:tc:opendocument:xmlns:style:1.0", kStyle},
     };
     auto it = known.find(uri);
     return it == known.end() ? kOther : it->second;
@@ -50,6 +51,12 @@ enum class Tag {
     Image,
     Ruby,
     RubyBase,
+    NoteBody,
+    ShapeText,  // a drawing shape holding paragraphs of its own
+    DocumentStyles,
+    MasterStyles,
+    MasterPage,
+    HeaderFooter,
 };
 
 Tag textTag(std::string_view local) {
@@ -60,6 +67,7 @@ Tag textTag(std::string_view local) {
         {"tab", Tag::Tab},
         {"line-break", Tag::LineBreak},
         {"note", Tag::Note},
+        {"note-body", Tag::NoteBody},
         // Containers of paragraphs.
         {"list", Tag::Block},
         {"list-item", Tag::Block},
@@ -119,6 +127,8 @@ Tag tagOf(const XmlNames::Name& name) {
             if (name.local == "body") return Tag::Body;
             if (name.local == "text") return Tag::Text;
             if (name.local == "annotation") return Tag::Annotation;
+            if (name.local == "document-styles") return Tag::DocumentStyles;
+            if (name.local == "master-styles") return Tag::MasterStyles;
             return Tag::Other;
         case kTable:
             if (name.local == "table") return Tag::Table;
@@ -136,8 +146,22 @@ Tag tagOf(const XmlNames::Name& name) {
             if (name.local == "image" || name.local == "object" || name.local == "object-ole") {
                 return Tag::Image;
             }
+            if (name.local == "custom-shape" || name.local == "rect" || name.local == "ellipse") {
+                return Tag::ShapeText;
+            }
+            return Tag::Other;
+        case kStyle:
+            if (name.local == "master-page") return Tag::MasterPage;
+            if (name.local == "header" || name.local == "footer" || name.local == "header-left" ||
+                name.local == "footer-left" || name.local == "header-first" ||
+                name.local == "footer-first") {
+                return Tag::HeaderFooter;
+            }
             return Tag::Other;
         case kLoExt:
+            if (name.local == "header-first" || name.local == "footer-first") {
+                return Tag::HeaderFooter;
+            }
             return name.local == "content-control" ? Tag::Transparent : Tag::Other;
         default:
             return Tag::Other;
@@ -152,14 +176,19 @@ class OdtBodyWalker {
     explicit OdtBodyWalker(StoryBuilder& story) : m_story(story), m_names(classifyNamespace) {}
 
     ReadStatus walk(pugi::xml_node content);
+    ReadStatus walkStories(pugi::xml_node content, DocumentPart part);
+    ReadStatus walkHeaders(pugi::xml_node styles);
 
   private:
     template <class Visit>
     void forElements(pugi::xml_node parent, Visit&& visit) {
-        m_names.forElements(parent, [](const XmlNames::Name& name) { return tagOf(name); }, visit);
+        m_names.forElements(
+            parent, [](const XmlNames::Name& name) { return tagOf(name); }, visit);
     }
 
     void blocks(pugi::xml_node parent);
+    void story(pugi::xml_node parent);
+    void findStories(pugi::xml_node parent, DocumentPart part);
     void paragraph(pugi::xml_node p);
     void inlines(pugi::xml_node parent);
     void table(pugi::xml_node tableElement);
@@ -197,6 +226,66 @@ ReadStatus OdtBodyWalker::walk(pugi::xml_node content) {
     if (!bodyFound) return {ReadFailure::Malformed, "no office:body"};
     if (!textFound) return {ReadFailure::NotThisFormat, "not a text document"};
     flushParagraph();
+    return {};
+}
+
+ReadStatus OdtBodyWalker::walkStories(pugi::xml_node content, DocumentPart part) {
+    XmlNames::Scope scope(m_names, content);
+    forElements(content, [&](pugi::xml_node body, Tag tag) {
+        if (tag != Tag::Body) return;
+        forElements(body, [&](pugi::xml_node child, Tag inner) {
+            if (inner == Tag::Text) findStories(child, part);
+        });
+    });
+    return {};
+}
+
+bool storyOfPart(Tag tag, DocumentPart part) {
+    switch (part) {
+        case DocumentPart::Notes:
+            return tag == Tag::NoteBody;
+        case DocumentPart::Comments:
+            return tag == Tag::Annotation;
+        case DocumentPart::TextBoxes:
+            return tag == Tag::TextBox || tag == Tag::ShapeText;
+        case DocumentPart::Headers:
+            return false;  // they live in the styles part
+    }
+    return false;
+}
+
+void OdtBodyWalker::findStories(pugi::xml_node parent, DocumentPart part) {
+    forElements(parent, [&](pugi::xml_node child, Tag tag) {
+        if (tag == Tag::Skipped) return;  // tracked deletions, labels, markers
+        if (storyOfPart(tag, part)) story(child);
+        findStories(child, part);  // notes in text boxes, text boxes in tables, ...
+    });
+}
+
+void OdtBodyWalker::story(pugi::xml_node parent) {
+    blocks(parent);
+    flushParagraph();
+}
+
+ReadStatus OdtBodyWalker::walkHeaders(pugi::xml_node styles) {
+    XmlNames::Scope scope(m_names, styles);
+    if (tagOf(m_names.of(styles)) != Tag::DocumentStyles) {
+        return {ReadFailure::Malformed, "styles part is not office:document-styles"};
+    }
+    forElements(styles, [&](pugi::xml_node masterStyles, Tag tag) {
+        if (tag != Tag::MasterStyles) return;
+        forElements(masterStyles, [&](pugi::xml_node page, Tag pageTag) {
+            if (pageTag != Tag::MasterPage) return;
+            forElements(page, [&](pugi::xml_node region, Tag regionTag) {
+                // A header switched off keeps its content for when it is switched on again.
+                if (regionTag != Tag::HeaderFooter ||
+                    attributeByLocalName(region, "display") == "false") {
+                    return;
+                }
+                story(region);
+            });
+        });
+    });
     return {};
 }
 
@@ -369,6 +458,14 @@ void OdtBodyWalker::cells(pugi::xml_node row) {
 
 ReadStatus readOdtBody(pugi::xml_node content, StoryBuilder& story) {
     return OdtBodyWalker(story).walk(content);
+}
+
+ReadStatus readOdtStories(pugi::xml_node content, DocumentPart part, StoryBuilder& story) {
+    return OdtBodyWalker(story).walkStories(content, part);
+}
+
+ReadStatus readOdtHeaders(pugi::xml_node styles, StoryBuilder& story) {
+    return OdtBodyWalker(story).walkHeaders(styles);
 }
 
 }  // namespace word

@@ -8,6 +8,7 @@
 
 #include "word/StoryBuilder.h"
 #include "word/formats/OdtBody.h"
+#include "word/formats/PartStories.h"
 #include "word/formats/Readers.h"
 #include "word/formats/XmlSupport.h"
 #include "word/formats/ZipArchive.h"
@@ -54,9 +55,31 @@ bool contentEncrypted(const ZipArchive& archive, size_t limit) {
     return manifest.ok() && manifest.value.find("encryption-data") != std::string::npos;
 }
 
+ReadStatus readHeaders(const ZipArchive& archive, size_t limit, StoryBuilder& story) {
+    if (!archive.contains("styles.xml")) return {};
+    Outcome<std::string> styles = archive.read("styles.xml", limit);
+    if (!styles.ok()) return styles;
+    pugi::xml_document doc;
+    ReadStatus parsed = parseXml(styles.value, doc, {.keepAllWhitespace = true});
+    if (!parsed.ok()) return parsed;
+    return readOdtHeaders(doc.document_element(), story);
+}
+
+ReadStatus readOtherStories(const ZipArchive& archive, pugi::xml_node content, size_t limit,
+                            PartStories& parts) {
+    for (DocumentPart part : kDocumentPartOrder) {
+        if (!parts.wants(part)) continue;
+        ReadStatus status = part == DocumentPart::Headers
+                                ? readHeaders(archive, limit, parts.builder(part))
+                                : readOdtStories(content, part, parts.builder(part));
+        if (!status.ok()) return status;
+    }
+    return {};
+}
+
 }  // namespace
 
-ReadResult readOdt(std::string_view bytes, size_t maxPartBytes) {
+ReadResult readOdt(std::string_view bytes, size_t maxPartBytes, DocumentParts parts) {
     ZipArchive::Opened opened = ZipArchive::open(bytes);
     if (!opened.ok()) return ReadResult::fail(std::move(opened));
     const ZipArchive& archive = *opened.value;
@@ -86,7 +109,20 @@ ReadResult readOdt(std::string_view bytes, size_t maxPartBytes) {
         return ReadResult::fail(why, walked.detail);
     }
     if (story.overflowed()) return ReadResult::fail(ReadFailure::TooLarge, "text too long");
-    return ReadResult::ok(story.finish());
+    if (parts.mainTextOnly()) return ReadResult::ok(story.finish());
+
+    PartStories other(parts);
+    ReadStatus read = readOtherStories(archive, doc.document_element(), maxPartBytes, other);
+    if (!read.ok()) return ReadResult::fail(std::move(read));
+    return other.finish(story.finish());
+}
+
+ReadResult readOdt(std::string_view bytes, size_t maxPartBytes) {
+    return readOdt(bytes, maxPartBytes, DocumentParts{});
+}
+
+ReadResult readOdt(std::string_view bytes, DocumentParts parts) {
+    return readOdt(bytes, kMaxPartBytes, parts);
 }
 
 ReadResult readOdt(std::string_view bytes) { return readOdt(bytes, kMaxPartBytes); }

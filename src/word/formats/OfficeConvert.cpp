@@ -112,32 +112,58 @@ class SpawnSettings {
     bool m_ok = false;
 };
 
-enum class RunOutcome { Finished, TimedOut, NotStarted };
+enum class RunOutcome { Finished, TimedOut, Interrupted, NotStarted };
 
-bool isAbandoned(const std::atomic<bool>* abandoned) {
-    return abandoned && abandoned->load(std::memory_order_relaxed);
+// Our environment with the temporary-folder variables pointing at `tempFolder`.
+std::vector<std::string> environmentWithTemporaryFolder(const std::string& tempFolder) {
+    std::vector<std::string> entries;
+    for (char** entry = environ; entry && *entry; ++entry) {
+        const std::string_view text = *entry;
+        const bool temporary = text.rfind("TMPDIR=", 0) == 0 || text.rfind("TMP=", 0) == 0 ||
+                               text.rfind("TEMP=", 0) == 0;
+        if (!temporary) entries.emplace_back(text);
+    }
+    for (const char* name : {"TMPDIR=", "TMP=", "TEMP="}) entries.push_back(name + tempFolder);
+    return entries;
+}
+
+std::vector<char*> pointersTo(const std::vector<std::string>& texts) {
+    std::vector<char*> pointers;
+    for (const std::string& text : texts) pointers.push_back(const_cast<char*>(text.c_str()));
+    pointers.push_back(nullptr);
+    return pointers;
 }
 
 RunOutcome runWithTimeLimit(const std::vector<std::string>& arguments,
-                            std::chrono::milliseconds timeLimit,
-                            const std::atomic<bool>* abandoned) {
+                            const std::string& tempFolder, const OfficeConverter& converter) {
     SpawnSettings settings;
     if (!settings.ok()) return RunOutcome::NotStarted;
-    std::vector<char*> argv;
-    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
+    const std::vector<char*> argv = pointersTo(arguments);
+    const std::vector<std::string> environment = environmentWithTemporaryFolder(tempFolder);
+    const std::vector<char*> envp = pointersTo(environment);
 
     pid_t pid = 0;
     if (posix_spawnp(&pid, argv[0], settings.actions(), settings.attributes(), argv.data(),
-                     environ) != 0) {
+                     envp.data()) != 0) {
         return RunOutcome::NotStarted;
     }
-    const auto deadline = std::chrono::steady_clock::now() + timeLimit;
+    const auto deadline = std::chrono::steady_clock::now() + converter.timeLimit;
+    RunOutcome outcome = RunOutcome::TimedOut;
     while (true) {
-        int status = 0;
-        const pid_t done = waitpid(pid, &status, WNOHANG);
-        if (done == pid || (done < 0 && errno != EINTR)) return RunOutcome::Finished;
-        if (std::chrono::steady_clock::now() >= deadline || isAbandoned(abandoned)) break;
+        // Seen but not reaped: until it is, the group id stays ours, so helpers the suite left
+        // behind in its group can still be ended with it.
+        siginfo_t info{};
+        const int waited = waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT);
+        if (waited < 0 && errno != EINTR) return RunOutcome::Finished;
+        if (waited == 0 && info.si_pid == pid) {
+            outcome = RunOutcome::Finished;
+            break;
+        }
+        if (converter.interrupted && converter.interrupted()) {
+            outcome = RunOutcome::Interrupted;
+            break;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) break;
         const timespec pause{0, 20'000'000};
         nanosleep(&pause, nullptr);
     }
@@ -146,7 +172,7 @@ RunOutcome runWithTimeLimit(const std::vector<std::string>& arguments,
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    return RunOutcome::TimedOut;
+    return outcome;
 }
 
 // The first regular .docx file in `folder`, or "" when there is none.
@@ -199,7 +225,10 @@ Outcome<std::string> convertToDocx(const std::string& path, const OfficeConverte
     PrivateFolder folder;
     if (!folder.made()) return failed("cannot make a temporary folder");
     const std::string outDir = folder.path() + "/out";
-    if (mkdir(outDir.c_str(), 0700) != 0) return failed("cannot make a temporary folder");
+    const std::string tempDir = folder.path() + "/tmp";
+    if (mkdir(outDir.c_str(), 0700) != 0 || mkdir(tempDir.c_str(), 0700) != 0) {
+        return failed("cannot make a temporary folder");
+    }
 
     const std::vector<std::string> arguments = {
         converter.program,
@@ -212,12 +241,13 @@ Outcome<std::string> convertToDocx(const std::string& path, const OfficeConverte
         outDir,
         input,
     };
-    switch (runWithTimeLimit(arguments, converter.timeLimit, converter.abandoned)) {
+    switch (runWithTimeLimit(arguments, tempDir, converter)) {
         case RunOutcome::NotStarted:
             return failed("the office suite did not start");
         case RunOutcome::TimedOut:
-            return failed(isAbandoned(converter.abandoned) ? "abandoned"
-                                                           : "the office suite timed out");
+            return failed("the office suite timed out");
+        case RunOutcome::Interrupted:
+            return failed("the conversion was stopped");
         case RunOutcome::Finished:
             break;
     }

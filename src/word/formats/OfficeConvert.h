@@ -4,10 +4,12 @@
 // symbolic links, before the call returns.
 //
 // The suite runs from an argument vector (no shell) in its own process group with a private
-// profile; when it outlives the time limit the whole group is killed. Nothing throws.
+// profile and a private temporary folder (TMPDIR) inside that folder, so its own temporary
+// files go with it; when it outlives the time limit, or the caller interrupts it, the whole
+// group is killed. Nothing throws.
 
-#include <atomic>
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -18,9 +20,9 @@ namespace word {
 struct OfficeConverter {
     std::string program;  // the suite's command; a bare name is looked up on PATH
     std::chrono::milliseconds timeLimit{60'000};
-    // When it turns true the conversion is given up at once (the suite's group killed): the
-    // document is no longer wanted. Null: never.
-    const std::atomic<bool>* abandoned = nullptr;
+    // Asked every few hundredths of a second while the suite runs; true ends the conversion
+    // (the whole process group) at once. Empty: only the time limit ends it.
+    std::function<bool()> interrupted{};
 };
 
 // The suite's command found on PATH ("soffice"), or nothing when it is not installed.

@@ -1,7 +1,9 @@
-// RTF to Story. The reader keeps the main text only: destinations that hold anything else
-// (font and style tables, document info, pictures, headers and footers, notes, comments,
-// shapes, field instructions, list labels, and any starred destination it does not know) are
-// passed over. Fields give their result; a picture in the main text is one mark 1.
+// RTF to Story. The reader keeps the main text: destinations that hold anything else (font and
+// style tables, document info, pictures, headers and footers, notes, comments, shapes, field
+// instructions, list labels, and any starred destination it does not know) are passed over.
+// Fields give their result; a picture in the main text is one mark 1. Notes, headers and
+// footers, comments and the text of shapes can be read too, each into a part of its own that
+// follows the main text.
 //
 // Leniency: groups still open at the end count as closed, a surplus "}" ends the document, and
 // unknown control words are ignored. Failures: no "{\rtf" at the start -> NotThisFormat; groups
@@ -11,6 +13,7 @@
 #include <algorithm>
 #include <charconv>
 #include <map>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -19,6 +22,7 @@
 #include "word/StoryBuilder.h"
 #include "word/Utf.h"
 #include "word/formats/CodePage.h"
+#include "word/formats/PartStories.h"
 #include "word/formats/Readers.h"
 #include "word/formats/RtfTokenizer.h"
 #include "word/formats/SymbolFonts.h"
@@ -36,20 +40,22 @@ constexpr size_t kMaxDecoders = 32;
 
 // How a group's text is treated.
 enum class Destination {
-    Text,       // main text (or a destination whose text is kept, like \fldrslt)
-    Skipped,    // text and marks dropped
-    FontTable,  // dropped, but \f, \fcharset, \cpg and the names define the fonts
-    Upr,        // dropped, except its \ud part
+    Text,              // main text (or a destination whose text is kept, like \fldrslt)
+    Skipped,           // text and marks dropped
+    FontTable,         // dropped, but \f, \fcharset, \cpg and the names define the fonts
+    Upr,               // dropped, except its \ud part
     FieldInstruction,  // dropped, but kept aside: a field's instruction
 };
 
 struct GroupState {
     Destination destination = Destination::Text;
-    bool skipOuter = false;  // for Upr: whether the group around it was dropped
-    int unicodeSkip = 1;     // \ucN: bytes standing in for each \uN
-    int font = -1;           // -1: the default font
-    bool inTable = false;    // \intbl
-    int nestLevel = 0;       // \itapN
+    bool skipOuter = false;        // for Upr: whether the group around it was dropped
+    int unicodeSkip = 1;           // \ucN: bytes standing in for each \uN
+    int font = -1;                 // -1: the default font
+    bool inTable = false;          // \intbl
+    int nestLevel = 0;             // \itapN
+    StoryBuilder* part = nullptr;  // where the group's text goes when not in the main text
+    bool partStart = false;        // the group holds one whole note, header, comment or shape text
 
     bool dropped() const { return destination != Destination::Text; }
     int tableDepth() const { return std::max(nestLevel, inTable ? 1 : 0); }
@@ -111,6 +117,23 @@ const std::unordered_map<std::string_view, Action>& destinationActions() {
     return table;
 }
 
+// Destinations that hold a document part, when that part is read.
+constexpr std::pair<std::string_view, DocumentPart> kPartDestinations[] = {
+    {"footnote", DocumentPart::Notes},         {"header", DocumentPart::Headers},
+    {"headerl", DocumentPart::Headers}, {"headerr", DocumentPart::Headers},
+    {"headerf", DocumentPart::Headers}, {"footer", DocumentPart::Headers},
+    {"footerl", DocumentPart::Headers}, {"footerr", DocumentPart::Headers},
+    {"footerf", DocumentPart::Headers}, {"annotation", DocumentPart::Comments},
+    {"shptxt", DocumentPart::TextBoxes},
+};
+
+std::optional<DocumentPart> partOfDestination(std::string_view word) {
+    for (const auto& [name, part] : kPartDestinations) {
+        if (name == word) return part;
+    }
+    return std::nullopt;
+}
+
 // Font character sets and their code pages. ANSI (0) means Western whatever the document's
 // code page; DEFAULT (1) and sets not listed fall back to the document's code page.
 int codePageOfFontCharset(int charset) {
@@ -119,8 +142,11 @@ int codePageOfFontCharset(int charset) {
 
 class RtfReader {
   public:
-    RtfReader(std::string_view bytes, size_t start, const TextCaps& caps)
-        : m_tokens(bytes, start), m_builder(caps.maxUnits), m_maxParagraphs(caps.maxParagraphs) {}
+    RtfReader(std::string_view bytes, size_t start, const TextCaps& caps, DocumentParts parts)
+        : m_tokens(bytes, start),
+          m_builder(caps.maxUnits),
+          m_parts(parts),
+          m_maxParagraphs(caps.maxParagraphs) {}
 
     ReadResult read();
 
@@ -137,6 +163,7 @@ class RtfReader {
     SymbolFont symbolFont(int font) const;
     void handleByte(unsigned char byte);
     bool startDestination(std::string_view word);
+    bool startPart(std::string_view word);
     void handleFontTableWord(const RtfToken& token);
     void handleMainTextWord(const RtfToken& token);
 
@@ -153,9 +180,11 @@ class RtfReader {
 
     GroupState& state() { return m_groups.back(); }
     const GroupState& state() const { return m_groups.back(); }
+    StoryBuilder& builder() { return state().part ? *state().part : m_builder; }
 
     RtfTokenizer m_tokens;
     StoryBuilder m_builder;
+    PartStories m_parts;
     std::vector<GroupState> m_groups{GroupState{}};
     bool m_starred = false;     // the previous token was \*
     bool m_groupStart = false;  // nothing yet in the current group
@@ -188,7 +217,7 @@ ReadResult RtfReader::read() {
         const RtfToken token = m_tokens.next();
         if (token.kind == RtfToken::Kind::End) break;
         if (!handleToken(token)) break;
-        if (m_builder.overflowed()) {
+        if (m_builder.overflowed() || builder().overflowed()) {
             return ReadResult::fail(ReadFailure::TooLarge, "text over the size limit");
         }
         if (m_paragraphs > m_maxParagraphs) {
@@ -201,7 +230,7 @@ ReadResult RtfReader::read() {
     if (m_builder.overflowed()) {
         return ReadResult::fail(ReadFailure::TooLarge, "text over the size limit");
     }
-    return ReadResult::ok(m_builder.finish());
+    return m_parts.finish(m_builder.finish());
 }
 
 bool RtfReader::handleToken(const RtfToken& token) {
@@ -267,6 +296,7 @@ bool RtfReader::openGroup() {
         return false;
     }
     m_groups.push_back(state());
+    state().partStart = false;  // only the group that opened the part ends it
     m_groupStart = true;
     return true;
 }
@@ -278,6 +308,8 @@ bool RtfReader::closeGroup() {
         return false;
     }
     if (!m_fields.empty() && m_fields.back().groupDepth == m_groups.size()) endField();
+    // A note or header may end without \par; its last paragraph ends with its group.
+    if (state().partStart && builder().paragraphOpen()) endParagraph();
     m_groups.pop_back();
     return true;
 }
@@ -285,6 +317,7 @@ bool RtfReader::closeGroup() {
 // Applies a destination word to the current group. True when the word is a destination this
 // reader knows (so a preceding \* does not make it skipped).
 bool RtfReader::startDestination(std::string_view word) {
+    if (startPart(word)) return true;
     const auto& actions = destinationActions();
     const auto found = actions.find(word);
     if (found == actions.end()) return word == "pict";
@@ -317,6 +350,20 @@ bool RtfReader::startDestination(std::string_view word) {
         case Action::Keep:
             break;
     }
+    return true;
+}
+
+// A part read on its own starts outside any table. Notes, headers and comments count where the
+// text around them counts; a shape's text stands inside shape groups that are otherwise skipped.
+bool RtfReader::startPart(std::string_view word) {
+    const std::optional<DocumentPart> part = partOfDestination(word);
+    if (!part || !m_parts.wants(*part)) return false;
+    const bool outerDropped = m_groups.size() >= 2 && m_groups[m_groups.size() - 2].dropped();
+    if (outerDropped && *part != DocumentPart::TextBoxes) return false;
+    GroupState& group = state();
+    group = GroupState{.unicodeSkip = group.unicodeSkip, .font = group.font};
+    group.part = &m_parts.builder(*part);
+    group.partStart = true;
     return true;
 }
 
@@ -505,10 +552,9 @@ void RtfReader::endField() {
     std::string_view rest(end, static_cast<size_t>(instruction.data() + instruction.size() - end));
     const size_t open = rest.find('"');
     const size_t close = open == std::string_view::npos ? open : rest.find('"', open + 1);
-    const SymbolFont font =
-        close == std::string_view::npos
-            ? SymbolFont::None
-            : symbolFontNamed(toUtf16(rest.substr(open + 1, close - open - 1)));
+    const SymbolFont font = close == std::string_view::npos
+                                ? SymbolFont::None
+                                : symbolFontNamed(toUtf16(rest.substr(open + 1, close - open - 1)));
     const char16_t shown = symbolFontText(font, static_cast<char16_t>(code));
     if (shown != 0) appendChar(shown);
 }
@@ -544,7 +590,8 @@ void RtfReader::handleByte(unsigned char byte) {
     if (state().dropped()) return;
     if (consumeUnicodeSkip()) return;
     const int codePage = currentCodePage();
-    const SymbolFont font = codePage == kSymbolCodePage ? symbolFont(currentFont()) : SymbolFont::None;
+    const SymbolFont font =
+        codePage == kSymbolCodePage ? symbolFont(currentFont()) : SymbolFont::None;
     if (!m_pendingBytes.empty() && (codePage != m_pendingCodePage || font != m_pendingSymbolFont))
         flushBytes();
     m_pendingCodePage = codePage;
@@ -565,7 +612,8 @@ SymbolFont RtfReader::symbolFont(int font) const {
     const bool symbolSet = code != m_fontCodePages.end() && code->second == kSymbolCodePage;
     const auto name = m_fontNames.find(font);
     if (name == m_fontNames.end()) return symbolSet ? SymbolFont::Picture : SymbolFont::None;
-    const std::string_view spelled = std::string_view(name->second).substr(0, name->second.find(';'));
+    const std::string_view spelled =
+        std::string_view(name->second).substr(0, name->second.find(';'));
     return symbolFontNamed(toUtf16(spelled), symbolSet ? kSymbolCharset : -1);
 }
 
@@ -606,32 +654,33 @@ void RtfReader::flushBytes() {
 // Table membership is a paragraph property: it counts where the paragraph's mark is, whatever
 // it was when the paragraph's text began.
 void RtfReader::syncTableDepth(int wanted) {
-    while (m_builder.tableDepth() < wanted) m_builder.beginTable();
-    while (m_builder.tableDepth() > wanted) m_builder.endTable();
+    StoryBuilder& out = builder();
+    while (out.tableDepth() < wanted) out.beginTable();
+    while (out.tableDepth() > wanted) out.endTable();
 }
 
 void RtfReader::appendChar(char16_t ch) {
     // Paragraph, cell and line-feed marks come only from the structure, never from the text.
     if (ch == 0 || ch == u'\r' || ch == u'\n' || ch == u'\a') return;
-    m_builder.append(ch);
+    builder().append(ch);
     ++m_charsAppended;
 }
 
 void RtfReader::endParagraph() {
     syncTableDepth(state().tableDepth());
-    m_builder.endParagraph();
+    builder().endParagraph();
     ++m_paragraphs;
 }
 
 void RtfReader::endCell(int minimumDepth) {
     syncTableDepth(std::max(minimumDepth, state().tableDepth()));
-    m_builder.endCell();
+    builder().endCell();
     ++m_paragraphs;
 }
 
 void RtfReader::endRow(int minimumDepth) {
     syncTableDepth(std::max(minimumDepth, state().tableDepth()));
-    m_builder.endRow();
+    builder().endRow();
     m_paragraphs += 2;
 }
 
@@ -648,12 +697,20 @@ size_t rtfStart(std::string_view bytes) {
 
 }  // namespace
 
-ReadResult readRtf(std::string_view bytes, const TextCaps& caps) {
+ReadResult readRtf(std::string_view bytes, const TextCaps& caps, DocumentParts parts) {
     const size_t start = rtfStart(bytes);
     if (start == std::string_view::npos) {
         return ReadResult::fail(ReadFailure::NotThisFormat, "no {\\rtf at the start");
     }
-    return RtfReader(bytes, start, caps).read();
+    return RtfReader(bytes, start, caps, parts).read();
+}
+
+ReadResult readRtf(std::string_view bytes, const TextCaps& caps) {
+    return readRtf(bytes, caps, DocumentParts{});
+}
+
+ReadResult readRtf(std::string_view bytes, DocumentParts parts) {
+    return readRtf(bytes, TextCaps{}, parts);
 }
 
 ReadResult readRtf(std::string_view bytes) { return readRtf(bytes, TextCaps{}); }

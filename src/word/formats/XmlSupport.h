@@ -18,8 +18,10 @@
 
 namespace word {
 
-// Elements plus attributes a part may hold; a parsed node costs about 64 bytes.
-inline constexpr size_t kMaxXmlMarkup = size_t{1} << 25;
+// Elements plus attributes a part may hold; a parsed node costs about 64 bytes, so the tree
+// stays within about 512 MB. A small compressed part of nothing but empty elements would
+// otherwise expand to gigabytes before the Story's own limits are reached.
+inline constexpr size_t kMaxXmlMarkup = size_t{1} << 23;
 
 struct XmlOptions {
     bool forbidDoctype = false;

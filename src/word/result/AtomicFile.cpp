@@ -13,6 +13,7 @@ namespace word {
 namespace {
 
 constexpr int kNameAttempts = 100;
+const char* const kNotAFileReason = "Под этим именем не обычный файл (устройство или канал)";
 
 std::string folderOf(const std::string& path) {
     const size_t slash = path.rfind('/');
@@ -95,6 +96,67 @@ bool publish(const std::string& tempPath, const std::string& target, ExistingFil
     return rename(tempPath.c_str(), target.c_str()) == 0;
 }
 
+bool readAll(int fd, size_t size, std::string& out) {
+    out.resize(size);
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t got = pread(fd, out.data() + done, size - done, static_cast<off_t>(done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        done += static_cast<size_t>(got);
+    }
+    return true;
+}
+
+bool writeAllAt(int fd, std::string_view bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t put =
+            pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+        if (put < 0 && errno == EINTR) continue;
+        if (put < 0) return false;
+        done += static_cast<size_t>(put);
+    }
+    return true;
+}
+
+bool replaceContent(int fd, std::string_view bytes) {
+    return writeAllAt(fd, bytes) && ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 &&
+           fsync(fd) == 0;
+}
+
+// For a writable file in a folder where no temporary file can be made: the file is rewritten
+// through its own descriptor. The old content is held in memory and put back when the write
+// fails part-way; room for the growth is reserved first where the file system can, so a full
+// disk is mostly found before a byte is overwritten. On failure errno tells why.
+bool rewriteInPlace(const std::string& target, std::string_view bytes) {
+    const int fd = open(target.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return false;
+    struct stat info {};
+    std::string old;
+    bool ok = fstat(fd, &info) == 0;
+    if (ok && !S_ISREG(info.st_mode)) {
+        ok = false;
+        errno = EINVAL;
+    }
+    ok = ok && readAll(fd, static_cast<size_t>(info.st_size), old);
+    if (ok && bytes.size() > old.size()) {
+        const int reserved = fallocate(fd, 0, static_cast<off_t>(old.size()),
+                                       static_cast<off_t>(bytes.size() - old.size()));
+        ok = reserved == 0 || (errno != ENOSPC && errno != EDQUOT && errno != EFBIG);
+    }
+    if (ok && !replaceContent(fd, bytes)) {
+        const int error = errno;
+        (void)replaceContent(fd, old);  // best effort: the old content is what the user had
+        errno = error;
+        ok = false;
+    }
+    const int error = errno;
+    close(fd);
+    errno = error;
+    return ok;
+}
+
 void syncFolder(const std::string& folder) {
     const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
@@ -158,6 +220,8 @@ Status writeFileAtomically(const std::string& path, std::string_view bytes, Exis
     const bool exists = stat(target.c_str(), &current) == 0;
     if (exists && existing == ExistingFile::Keep) return fail(EEXIST, errorCode);
     if (exists && S_ISDIR(current.st_mode)) return fail(EISDIR, errorCode);
+    // A device, a pipe or a socket would be replaced by a regular file: never.
+    if (exists && !S_ISREG(current.st_mode)) return fail(EINVAL, errorCode, kNotAFileReason);
     if (exists && access(target.c_str(), W_OK) != 0) {
         const int error = errno;
         return fail(error, errorCode, error == EACCES ? "Файл защищён от записи" : "");
@@ -165,8 +229,14 @@ Status writeFileAtomically(const std::string& path, std::string_view bytes, Exis
 
     std::string tempPath;
     const int fd = createTemporary(folder, tempPath);
-    if (fd < 0) return fail(errno, errorCode);
-    const bool replacing = exists && S_ISREG(current.st_mode);
+    if (fd < 0) {
+        const int error = errno;
+        const bool folderClosed = error == EACCES || error == EPERM;
+        if (!exists || !folderClosed) return fail(error, errorCode);
+        if (!rewriteInPlace(target, bytes)) return fail(errno, errorCode);
+        return Status::success();
+    }
+    const bool replacing = exists;
     if (!fillAndClose(fd, bytes, replacing ? &current : nullptr) ||
         !publish(tempPath, target, existing)) {
         const int error = errno;

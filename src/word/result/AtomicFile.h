@@ -6,6 +6,10 @@
 // linked to the target's name, which fails if the name is taken). Any failure leaves an
 // existing target untouched and removes the temporary file. A symbolic link as the target is
 // followed: the file it points to is replaced, not the link.
+//
+// Only a regular file (or a new name) is ever written: a name that stands for a device, a pipe
+// or a socket is refused. When the folder takes no new file but the existing file is writable,
+// the file is rewritten in place instead, its old content put back if the write fails.
 
 #include <string>
 #include <string_view>

@@ -99,6 +99,14 @@ inline constexpr std::string_view kTableStart =
 
 inline constexpr std::string_view kTableEnd = R"(</w:tc></w:tr></w:tbl>)";
 
+// The table of counts: framed like the summary's.
+inline constexpr std::string_view kCountTableProperties =
+    R"(<w:tbl><w:tblPr><w:tblStyle w:val="TableGrid"/><w:tblW w:w="5000" w:type="pct"/>)"
+    R"(<w:tblBorders>)" WORDSIEVE_SINGLE_BORDERS R"(</w:tblBorders>)"
+    R"(<w:tblLook w:val="04A0" w:firstRow="1" w:lastRow="0" w:firstColumn="1" w:lastColumn="0" w:noHBand="0" w:noVBand="1"/>)"
+    R"(</w:tblPr>)";
+inline constexpr int kTextWidthTwips = 9355;
+
 #undef WORDSIEVE_SINGLE_BORDERS
 
 }  // namespace word

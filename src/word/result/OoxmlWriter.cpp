@@ -2,6 +2,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -168,10 +169,60 @@ void appendTable(std::string& out, const std::vector<std::u16string>& cellParagr
     out += kTableEnd;
 }
 
+void appendCell(std::string& out, int width, std::u16string_view text, bool header, bool number) {
+    out += "<w:tc><w:tcPr><w:tcW w:w=\"" + std::to_string(width) + "\" w:type=\"dxa\"/></w:tcPr><w:p>";
+    if (number) out += "<w:pPr><w:jc w:val=\"right\"/></w:pPr>";
+    if (!text.empty()) {
+        out += header ? "<w:r><w:rPr><w:b/></w:rPr>" : "<w:r>";
+        { RunContent(out).add(text); }
+        out += "</w:r>";
+    }
+    out += "</w:p></w:tc>";
+}
+
+// The item column takes what the count columns leave of the text width.
+std::vector<int> columnWidths(size_t countColumns) {
+    const int countWidth =
+        countColumns == 0 ? 0 : std::min<int>(1200, kTextWidthTwips * 3 / 5 / static_cast<int>(countColumns));
+    std::vector<int> widths(countColumns + 1, countWidth);
+    widths[0] = kTextWidthTwips - countWidth * static_cast<int>(countColumns);
+    return widths;
+}
+
+// A paragraph first: two tables in a row would run together into one.
+void appendCountTable(std::string& out, const CountTable& table) {
+    out += "<w:p/>";
+    out += kCountTableProperties;
+    const size_t countColumns = table.headers.empty() ? 0 : table.headers.size() - 1;
+    const std::vector<int> widths = columnWidths(countColumns);
+    out += "<w:tblGrid>";
+    for (int width : widths) out += "<w:gridCol w:w=\"" + std::to_string(width) + "\"/>";
+    out += "</w:tblGrid><w:tr><w:trPr><w:tblHeader/></w:trPr>";
+    for (size_t i = 0; i < widths.size(); ++i) {
+        appendCell(out, widths[i], i < table.headers.size() ? table.headers[i] : u"", true, i > 0);
+    }
+    out += "</w:tr>";
+    for (const CountTable::Row& row : table.rows) {
+        out += "<w:tr>";
+        appendCell(out, widths[0], row.item, false, false);
+        for (size_t i = 1; i < widths.size(); ++i) {
+            const std::string count = i - 1 < row.counts.size() ? std::to_string(row.counts[i - 1]) : "";
+            appendCell(out, widths[i], std::u16string(count.begin(), count.end()), false, true);
+        }
+        out += "</w:tr>";
+    }
+    out += "</w:tbl>";
+}
+
 size_t estimatedSize(const ResultModel& model) {
     size_t size = 4096;
     for (const auto* list : {&model.cellParagraphs, &model.paragraphs}) {
         for (const std::u16string& text : *list) size += 48 + text.size() * 2;
+    }
+    if (model.counts) {
+        for (const CountTable::Row& row : model.counts->rows) {
+            size += 160 * (row.counts.size() + 1) + row.item.size() * 2;
+        }
     }
     return size;
 }
@@ -250,6 +301,7 @@ std::string documentXml(const ResultModel& model) {
     out.reserve(estimatedSize(model));
     out += kDocumentStart;
     if (model.hasTable) appendTable(out, model.cellParagraphs);
+    if (model.counts) appendCountTable(out, *model.counts);
     appendParagraphs(out, model.paragraphs);
     // The body must end with a paragraph, also when the table took over the only one.
     if (model.paragraphs.empty()) out += "<w:p/>";

@@ -89,30 +89,55 @@ bool keyLess(const SortKeys& keys, const SortEntry& a, const SortEntry& b) {
     return std::strcmp(keys.key(a.index) + 8, keys.key(b.index) + 8) < 0;
 }
 
+// The first `count` texts in collation order; may throw std::bad_alloc.
+std::optional<std::vector<SortEntry>> sortedEntries(const std::vector<std::u16string>& texts,
+                                                    size_t count) {
+    const std::unique_ptr<icu::Collator> collator = makeRussianCollator();
+    if (!collator) return std::nullopt;
+    if (count > UINT32_MAX) return std::nullopt;
+    SortKeys keys;
+    if (!keys.build(*collator, texts, count)) return std::nullopt;
+    std::vector<SortEntry> order(count);
+    for (size_t i = 0; i < count; ++i) {
+        order[i] = {keyPrefix(keys.key(i)), static_cast<uint32_t>(i), texts[i].empty()};
+    }
+    std::stable_sort(order.begin(), order.end(), [&](const SortEntry& a, const SortEntry& b) {
+        if (a.empty != b.empty) return a.empty;
+        return keyLess(keys, a, b);
+    });
+    return order;
+}
+
 }  // namespace
+
+std::optional<std::vector<size_t>> collationOrder(const std::vector<std::u16string>& texts) {
+    try {
+        std::vector<size_t> positions;
+        if (texts.size() < 2) {
+            for (size_t i = 0; i < texts.size(); ++i) positions.push_back(i);
+            return positions;
+        }
+        const std::optional<std::vector<SortEntry>> order = sortedEntries(texts, texts.size());
+        if (!order) return std::nullopt;
+        positions.reserve(order->size());
+        for (const SortEntry& entry : *order) positions.push_back(entry.index);
+        return positions;
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+}
 
 bool sortParagraphs(std::vector<std::u16string>& paragraphs) {
     const bool keepClosingLast = paragraphs.size() > 1 && paragraphs.back().empty();
     const size_t count = paragraphs.size() - (keepClosingLast ? 1 : 0);
     if (count < 2) return true;
     try {
-        const std::unique_ptr<icu::Collator> collator = makeRussianCollator();
-        if (!collator) return false;
-        if (count > UINT32_MAX) return false;
-        SortKeys keys;
-        if (!keys.build(*collator, paragraphs, count)) return false;
-        std::vector<SortEntry> order(count);
-        for (size_t i = 0; i < count; ++i) {
-            order[i] = {keyPrefix(keys.key(i)), static_cast<uint32_t>(i), paragraphs[i].empty()};
-        }
-        std::stable_sort(order.begin(), order.end(), [&](const SortEntry& a, const SortEntry& b) {
-            if (a.empty != b.empty) return a.empty;
-            return keyLess(keys, a, b);
-        });
+        const std::optional<std::vector<SortEntry>> order = sortedEntries(paragraphs, count);
+        if (!order) return false;
         std::vector<std::u16string> sorted;
         sorted.reserve(paragraphs.size());
         // Nothing below allocates: moving the strings cannot fail.
-        for (const SortEntry& entry : order) sorted.push_back(std::move(paragraphs[entry.index]));
+        for (const SortEntry& entry : *order) sorted.push_back(std::move(paragraphs[entry.index]));
         if (keepClosingLast) sorted.push_back(std::move(paragraphs.back()));
         paragraphs.swap(sorted);
         return true;

@@ -10,6 +10,7 @@
 // The final paragraph, when empty, stays last: it is the document's closing paragraph, the one a
 // body ending in a line end leaves behind, and it is not moved to the top with the others.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,5 +19,10 @@ namespace word {
 // Sorts `paragraphs` in place. False (and `paragraphs` unchanged) when the collator is not
 // available or memory runs out.
 bool sortParagraphs(std::vector<std::u16string>& paragraphs);
+
+// The positions of `texts` in the same order (empty texts first, equal ones as they stand), for
+// lists that carry more than their texts. Null when the collator is not available or memory
+// runs out.
+std::optional<std::vector<size_t>> collationOrder(const std::vector<std::u16string>& texts);
 
 }  // namespace word

@@ -7,6 +7,7 @@
 #include "word/result/AtomicFile.h"
 #include "word/result/OoxmlWriter.h"
 #include "word/result/ParagraphSort.h"
+#include "word/result/ResultExports.h"
 #include "word/result/ResultModel.h"
 #include "word/result/ShowResult.h"
 
@@ -65,11 +66,22 @@ class ResultDoc final : public ResultDocument {
         }
     }
 
+    bool setCountTable(CountTable table) override {
+        if (!m_model) return false;
+        m_model->counts = std::move(table);
+        return true;
+    }
+
     Status saveAs(const std::string& path) override {
         if (!m_model) return Status::failure(kClosedReason);
-        const std::optional<std::string> package = docxPackage(*m_model);
-        if (!package) return Status::failure(kPackageReason);
-        return writeFileAtomically(path, *package);
+        try {
+            std::string reason = kPackageReason;
+            const std::optional<std::string> bytes = fileBytes(resultFormatOf(path), reason);
+            if (!bytes) return Status::failure(reason);
+            return writeFileAtomically(path, *bytes);
+        } catch (const std::bad_alloc&) {
+            return Status::failure(kPackageReason);
+        }
     }
 
     Status show(std::string* shownPath) override {
@@ -98,6 +110,16 @@ class ResultDoc final : public ResultDocument {
     }
 
   private:
+    std::optional<std::string> fileBytes(ResultFormat format, std::string& reason) const {
+        switch (format) {
+            case ResultFormat::Txt: return txtBytes(*m_model);
+            case ResultFormat::Csv: return csvBytes(*m_model);
+            case ResultFormat::Xlsx: return xlsxBytes(*m_model, &reason);
+            case ResultFormat::Docx: break;
+        }
+        return docxPackage(*m_model);
+    }
+
     Opener m_opener;
     std::optional<ResultModel> m_model;
 };

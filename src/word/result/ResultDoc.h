@@ -9,7 +9,8 @@
 // - addTableAtStart takes over an empty first paragraph as the cell's paragraph, so the body
 //   "CR LF, item, CR LF, ..." gets the table in place of its empty first line.
 // - insertSummary inserts at the start of the cell, or of the document when there is no table.
-// - saveAs and show write a .docx package whatever the name's extension.
+// - saveAs writes the format the name's extension asks for (ResultExports.h), a .docx package
+//   for any other name; show always writes a .docx package.
 // After close() every operation fails (false, or a Status that is not ok).
 
 #include <memory>

@@ -6,9 +6,12 @@
 // A document always has at least one paragraph in its table cell; the body may be empty after a
 // table took over its only paragraph (the writer then closes the document with an empty one).
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "word/Contract.h"
 
 namespace word {
 
@@ -16,6 +19,7 @@ struct ResultModel {
     bool hasTable = false;
     std::vector<std::u16string> cellParagraphs;  // the table's cell, when hasTable
     std::vector<std::u16string> paragraphs;      // the body after the table
+    std::optional<CountTable> counts;            // the items with their counts, after the table
 };
 
 // Splits `text` into paragraphs: every CR LF, lone CR or lone LF ends one, and whatever follows
