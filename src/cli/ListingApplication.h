@@ -29,6 +29,10 @@ class ListingApplication : public word::Application {
     using word::Application::open;
     std::unique_ptr<word::Document> open(const std::string& path,
                                          const word::OpenOptions& options) override;
+    std::unique_ptr<word::PendingDocument> openAhead(const std::string& path,
+                                                     const word::OpenOptions& options) override {
+        return m_engine->openAhead(path, options);
+    }
     std::unique_ptr<word::ResultDocument> addResultDocument() override;
     bool quit() override;
     std::string lastOpenFailure() const override { return m_engine->lastOpenFailure(); }

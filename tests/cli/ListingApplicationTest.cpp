@@ -38,4 +38,35 @@ TEST(Listing, ClosedDocumentIsAFailure) {
     EXPECT_FALSE(cli::listParagraphs(*document, out));
 }
 
+// An engine that can read ahead; the command line's wrapper must not hide that, or every source
+// is read on the run's own thread.
+class ReadingAheadEngine : public word::Application {
+  public:
+    struct Pending : word::PendingDocument {
+        std::unique_ptr<word::Document> take(const word::Interruption&) override { return {}; }
+    };
+    using word::Application::open;
+    std::unique_ptr<word::Document> open(const std::string&, const word::OpenOptions&) override {
+        return {};
+    }
+    std::unique_ptr<word::PendingDocument> openAhead(const std::string& path,
+                                                     const word::OpenOptions&) override {
+        asked = path;
+        return std::make_unique<Pending>();
+    }
+    std::unique_ptr<word::ResultDocument> addResultDocument() override { return {}; }
+    bool quit() override { return true; }
+    std::string& asked;
+    explicit ReadingAheadEngine(std::string& asked) : asked(asked) {}
+};
+
+TEST(Listing, SourcesAreStillReadAhead) {
+    std::string asked;
+    std::ostringstream out;
+    cli::ResultListing listing{out, {}};
+    cli::ListingApplication application(std::make_unique<ReadingAheadEngine>(asked), listing);
+    EXPECT_TRUE(application.openAhead("b.docx", {}));
+    EXPECT_EQ(asked, "b.docx");
+}
+
 }  // namespace
