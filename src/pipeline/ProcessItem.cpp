@@ -63,7 +63,7 @@ void ProcessItem(const word::ItemCursor& item, ItemPipeline& pipeline) {
     if (!raw) return;
     std::optional<std::u16string_view> text = normalisedItemText(*raw, pipeline);
     if (!text) return;
-    if (pipeline.tally) text = pipeline.tally->admit(*text);
+    if (pipeline.firstForms) text = pipeline.firstForms->admit(*text);
     if (pipeline.options.mode == BuildMode::Words) {
         pipeline.store.AddWord(*text);
     } else {

@@ -10,7 +10,7 @@
 #include "pipeline/RunOptions.h"
 #include "pipeline/DictionaryStore.h"
 #include "pipeline/ExceptionList.h"
-#include "pipeline/ItemTally.h"
+#include "pipeline/FirstForms.h"
 #include "pipeline/MatchFolding.h"
 #include "word/Contract.h"
 
@@ -21,7 +21,7 @@ struct ItemPipeline {
     RunOptions options;
     const ExceptionList& exceptions;  // folded by `folding` when it is active
     DictionaryStore& store;
-    ItemTally* tally = nullptr;  // set when the extras need keys or counts
+    FirstForms* firstForms = nullptr;  // set when matching folds are on
     MatchFolding folding = {};
     std::u16string buffer = {};      // working text, reused from item to item
     std::u16string foldBuffer = {};  // the folded text for the exceptions match
@@ -37,7 +37,7 @@ bool IsInTable(const word::ItemCursor& item);
 std::optional<std::u16string_view> normalisedItemText(std::u16string_view raw,
                                                       ItemPipeline& pipeline);
 
-// The whole pipeline for the cursor's current item: tables, text, rules, (tally,) store.
+// The whole pipeline for the cursor's current item: tables, text, rules, (first forms,) store.
 void ProcessItem(const word::ItemCursor& item, ItemPipeline& pipeline);
 
 }  // namespace pipeline

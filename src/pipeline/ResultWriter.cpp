@@ -46,16 +46,26 @@ std::u16string drainIntoBody(RunHost& host, DictionaryStore& store, const Writin
     return body;
 }
 
-// The store's items in store order, with their counts when there is a tally to ask.
+// Item `number`'s counts as the store kept them: the total, then one per source when the store
+// counted per source.
+std::vector<int64_t> countsOf(const DictionaryStore& store, size_t number, size_t sources) {
+    std::vector<int64_t> counts{store.occurrences(number)};
+    if (!store.countsPerSource()) return counts;
+    for (size_t source = 0; source < sources; ++source) {
+        counts.push_back(store.sourceOccurrences(number, source));
+    }
+    return counts;
+}
+
+// The store's items in store order, with their counts.
 std::vector<word::CountTable::Row> drainIntoRows(RunHost& host, DictionaryStore& store,
-                                                 const CountSource* counts) {
+                                                 size_t sources) {
     const int32_t n = store.ItemCount();
     std::vector<word::CountTable::Row> rows;
     rows.reserve(store.size());
     for (int64_t l = 1; l <= n; ++l) {
-        word::CountTable::Row row{std::u16string(store.FirstItem()), {}};
-        if (counts) row.counts = counts->tally.countsOf(row.item);
-        rows.push_back(std::move(row));
+        rows.push_back({std::u16string(store.FirstItem()),
+                        countsOf(store, store.frontNumber(), sources)});
         store.RemoveFirst();
         host.showProgress(n, static_cast<int32_t>(l));
     }
@@ -85,11 +95,11 @@ void orderRows(std::vector<word::CountTable::Row>& rows, ItemOrder order) {
 }
 
 word::CountTable countTable(std::vector<word::CountTable::Row> rows, BuildMode mode,
-                            const CountSource& counts) {
+                            const std::vector<std::u16string>& sourceNames) {
     word::CountTable table;
     table.headers.push_back(toUtf16(itemColumnHeader(mode)));
     table.headers.push_back(u"Всего");
-    for (const std::u16string& name : counts.sourceNames) table.headers.push_back(name);
+    for (const std::u16string& name : sourceNames) table.headers.push_back(name);
     table.rows = std::move(rows);
     return table;
 }
@@ -105,17 +115,16 @@ std::u16string bodyOf(const std::vector<word::CountTable::Row>& rows) {
 
 // The writing when an order or the counts are asked for: the items are ordered here.
 void writeOrdered(word::ResultDocument* document, RunHost& host, DictionaryStore& store,
-                  const SummaryEnd& end, const CountSource* counts) {
-    const bool withCounts = end.options.counts && counts;
-    std::vector<word::CountTable::Row> rows = drainIntoRows(host, store, counts);
+                  const SummaryEnd& end, const std::vector<std::u16string>& sourceNames) {
+    std::vector<word::CountTable::Row> rows = drainIntoRows(host, store, sourceNames.size());
     host.showProgress(end.itemCount > 0 ? static_cast<int32_t>(end.itemCount) : 0, -1);
     const ItemOrder order = effectiveOrder(end.options);
     if (order != ItemOrder::FirstSeen) host.setStepText("Сортировка словаря...");
     orderRows(rows, order);
     if (!document) return;
-    if (withCounts) {
+    if (end.options.counts) {
         document->setText(kLineEnd);
-        document->setCountTable(countTable(std::move(rows), end.options.mode, *counts));
+        document->setCountTable(countTable(std::move(rows), end.options.mode, sourceNames));
     } else {
         document->setText(bodyOf(rows));
     }
@@ -141,7 +150,8 @@ bool showResult(RunHost& host, word::ResultDocument& document, const WritingTick
 
 WrittenResult WriteResultDocument(word::Application& application, RunHost& host,
                                   DictionaryStore& store, std::u16string& summary, SummaryEnd end,
-                                  const WritingTick& tick, const CountSource* counts) {
+                                  const WritingTick& tick,
+                                  const std::vector<std::u16string>& sourceNames) {
     end.itemCount = store.ItemCount();
     host.setStepText("Запись словаря в файл результата...");
     CompleteSummary(summary, end);
@@ -149,7 +159,7 @@ WrittenResult WriteResultDocument(word::Application& application, RunHost& host,
     word::ResultDocument* document = result.document.get();
     bool made = true;
     if (end.options.counts || end.options.order != ItemOrder::Default) {
-        writeOrdered(document, host, store, end, counts);
+        writeOrdered(document, host, store, end, sourceNames);
     } else {
         {
             const std::u16string body = drainIntoBody(host, store, tick);

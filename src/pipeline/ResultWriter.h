@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "pipeline/DictionaryStore.h"
-#include "pipeline/ItemTally.h"
 #include "pipeline/RunHost.h"
 #include "pipeline/RunSummary.h"
 #include "word/Contract.h"
@@ -25,26 +24,21 @@ struct WrittenResult {
     bool incomplete = false;
 };
 
-// What the counts need: the tally of the run and the names of its sources, for the headers.
-struct CountSource {
-    const ItemTally& tally;
-    std::vector<std::u16string> sourceNames;
-};
-
 // Completes `summary` with `end` (its itemCount is taken from the store here), drains the store
 // into the body CR LF item CR LF ... item CR LF, and makes the document: text, sort (when the
 // mode sorts), one-cell table, summary. No document when the engine gave none; the store is
-// drained and cleared all the same. The long steps go through host.runWritingStep; `tick` (which may be
-// empty) keeps the elapsed label going meanwhile and during the drain.
+// drained and cleared all the same. The long steps go through host.runWritingStep; `tick` (which
+// may be empty) keeps the elapsed label going meanwhile and during the drain.
 //
 // With an order other than the default the items are put in that order here, and the document
-// is not sorted. With counts (`counts` must then be given) the body is empty and the items stand
-// in the document's table of counts instead, one row each.
+// is not sorted. With counts the body is empty and the items stand in the document's table of
+// counts instead, one row each, with the store's counts: the total, then one per source, headed
+// by `sourceNames` (the store must then have counted per source).
 using WritingTick = std::function<void()>;
 WrittenResult WriteResultDocument(word::Application& application, RunHost& host,
                                   DictionaryStore& store, std::u16string& summary, SummaryEnd end,
                                   const WritingTick& tick = {},
-                                  const CountSource* counts = nullptr);
+                                  const std::vector<std::u16string>& sourceNames = {});
 
 enum class ResultFate { Saved, Shown, NotWritten, NoDocument };
 

@@ -5,7 +5,7 @@
 #include "pipeline/DictionaryStore.h"
 #include "pipeline/ExceptionList.h"
 #include "pipeline/FileSystem.h"
-#include "pipeline/ItemTally.h"
+#include "pipeline/FirstForms.h"
 #include "pipeline/MatchFolding.h"
 #include "pipeline/ProcessItem.h"
 #include "pipeline/ProgressDisplay.h"
@@ -67,11 +67,6 @@ bool checkedOutput(RunHost& host, const std::string& resultPath,
 
 const char* const kOutOfMemory = "Недостаточно памяти для обработки документов.";
 
-// The extras that need items' keys or counts beyond what the store keeps.
-bool needsTally(const RunOptions& options) {
-    return options.counts || options.order == ItemOrder::Frequency || matchFoldingOf(options).active();
-}
-
 // The file names of the sources, for the headers of the table of counts.
 std::vector<std::u16string> sourceNames(const std::vector<std::string>& sources) {
     std::vector<std::u16string> names;
@@ -102,12 +97,13 @@ class Run {
           m_resultPath(std::move(resultPath)),
           m_locale(host.localeFormat()),
           m_pipeline{options, m_exceptions, m_store} {
-        if (needsTally(options)) {
-            m_tally.emplace(matchFoldingOf(options), options.mode == BuildMode::Words || options.chkReg,
-                            m_sources.size());
-            m_pipeline.tally = &*m_tally;
-        }
         m_pipeline.folding = matchFoldingOf(options);
+        if (m_pipeline.folding.active()) {
+            m_firstForms.emplace(m_pipeline.folding,
+                                 options.mode == BuildMode::Words || options.chkReg);
+            m_pipeline.firstForms = &*m_firstForms;
+        }
+        m_store.countPerSource(options.counts);
     }
 
     RunOutcome execute(const StartApplication& startWord);
@@ -139,7 +135,7 @@ class Run {
     const LocaleFormat m_locale;
 
     DictionaryStore m_store;
-    std::optional<ItemTally> m_tally;
+    std::optional<FirstForms> m_firstForms;
     ItemPipeline m_pipeline;
     std::unique_ptr<word::Application> m_application;
     std::unique_ptr<word::Document> m_document;
@@ -193,7 +189,6 @@ Run::Walk Run::walkSources() {
     const int64_t total = static_cast<int64_t>(m_sources.size());
     for (int64_t j = 1; j <= total; ++j) {
         m_store.setSource(static_cast<size_t>(j - 1));
-        if (m_tally) m_tally->setSource(static_cast<size_t>(j - 1));
         const Walk walk = walkDocument(static_cast<size_t>(j - 1), ahead);
         if (walk != Walk::Finished) return walk;
         m_display->ShowFilesDone(j, total);
@@ -314,10 +309,8 @@ RunOutcome Run::writeAndFinish() {
     } else {
         SummaryEnd end{m_exceptionsPath, m_options, m_started, m_startSeconds,
                        m_host.now(),     0,         m_locale};
-        std::optional<CountSource> counts;
-        if (m_tally) counts.emplace(CountSource{*m_tally, sourceNames(m_sources)});
         result = WriteResultDocument(*m_application, m_host, m_store, m_summary, std::move(end),
-                                     tick, counts ? &*counts : nullptr);
+                                     tick, sourceNames(m_sources));
         if (result.incomplete) return abandonIncompleteResult();
     }
     m_host.showProgress(m_documentEnd, -1);

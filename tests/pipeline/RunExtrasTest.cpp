@@ -12,7 +12,7 @@
 #include "FakeEngine.h"
 #include "ScriptedHost.h"
 #include "TempFolder.h"
-#include "pipeline/ItemTally.h"
+#include "pipeline/FirstForms.h"
 #include "pipeline/MatchFolding.h"
 #include "pipeline/RunBuild.h"
 
@@ -214,15 +214,15 @@ const FoldCase kFoldCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, Folding, ::testing::ValuesIn(kFoldCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ItemTally, CountsPerSourceAndGivesTheFirstFormForEveryKey) {
-    pipeline::ItemTally tally({true, false}, true, 2);
-    tally.setSource(0);
-    EXPECT_EQ(tally.admit(u"Ёж"), u"Ёж");
-    tally.setSource(1);
-    EXPECT_EQ(tally.admit(u"еж"), u"Ёж");
-    EXPECT_EQ(tally.admit(u"ЕЖ"), u"Ёж");
-    EXPECT_EQ(tally.countsOf(u"Ёж"), (std::vector<int64_t>{3, 1, 2}));
-    EXPECT_EQ(tally.countsOf(u"кот"), (std::vector<int64_t>{0, 0, 0}));
+TEST(FirstForms, GivesTheFirstFormForEveryKey) {
+    pipeline::FirstForms forms({true, false}, true);
+    EXPECT_EQ(forms.admit(u"Ёж"), u"Ёж");
+    EXPECT_EQ(forms.admit(u"еж"), u"Ёж");
+    EXPECT_EQ(forms.admit(u"ЕЖ"), u"Ёж");
+    EXPECT_EQ(forms.admit(u"кот"), u"кот");
+    pipeline::FirstForms exact({true, false}, false);
+    EXPECT_EQ(exact.admit(u"Еж"), u"Еж");
+    EXPECT_EQ(exact.admit(u"еж"), u"еж");
 }
 
 }  // namespace
