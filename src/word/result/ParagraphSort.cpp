@@ -65,28 +65,47 @@ class SortKeys {
     std::vector<size_t> m_offsets;
 };
 
-// What the sort moves around: the first eight bytes of a paragraph's key, read as one
-// big-endian number, beside the paragraph's index. Most comparisons are settled by the prefix
-// alone, without a visit to the key buffer, which for a large dictionary is far out of cache.
+// What the sort moves around: the first sixteen bytes of a paragraph's key, read as two
+// big-endian numbers, beside the paragraph's index. Most comparisons are settled by the prefix
+// alone, without a visit to the key buffer, which for a large dictionary is far out of cache
+// (words sharing their first four or five letters share the first eight bytes).
 struct SortEntry {
     uint64_t prefix = 0;
+    uint64_t prefix2 = 0;
     uint32_t index = 0;
     bool empty = false;
 };
 
-uint64_t keyPrefix(const char* key) {
+// The first eight bytes of `key` as one big-endian number, zero past the key's end as strcmp
+// sees them; `ended` tells whether the key's terminating 0 is among them.
+uint64_t keyPrefix(const char* key, bool& ended) {
     uint64_t prefix = 0;
     size_t i = 0;
     for (; i < 8 && key[i] != 0; ++i) prefix = prefix << 8 | static_cast<uint8_t>(key[i]);
-    return prefix << (8 * (8 - i));  // zero bytes past the key's end, as strcmp sees them
+    ended = i < 8;
+    return i == 0 ? 0 : prefix << (8 * (8 - i));
 }
 
-// The order of strcmp over the whole keys.
-bool keyLess(const SortKeys& keys, const SortEntry& a, const SortEntry& b) {
+SortEntry entryFor(const char* key, size_t index, bool empty) {
+    SortEntry entry{0, 0, static_cast<uint32_t>(index), empty};
+    bool ended = false;
+    entry.prefix = keyPrefix(key, ended);
+    if (!ended) entry.prefix2 = keyPrefix(key + 8, ended);
+    return entry;
+}
+
+// Empty texts first, then the order of strcmp over the whole keys, then the original order:
+// a strict total order, so an unstable sort gives the stable result.
+bool entryLess(const SortKeys& keys, const SortEntry& a, const SortEntry& b) {
+    if (a.empty != b.empty) return a.empty;
     if (a.prefix != b.prefix) return a.prefix < b.prefix;
+    if (a.prefix2 != b.prefix2) return a.prefix2 < b.prefix2;
     // Equal prefixes holding a key's terminating 0 are equal keys.
-    if ((a.prefix & 0xFF) == 0) return false;
-    return std::strcmp(keys.key(a.index) + 8, keys.key(b.index) + 8) < 0;
+    if ((a.prefix & 0xFF) != 0 && (a.prefix2 & 0xFF) != 0) {
+        const int order = std::strcmp(keys.key(a.index) + 16, keys.key(b.index) + 16);
+        if (order != 0) return order < 0;
+    }
+    return a.index < b.index;
 }
 
 // The first `count` texts in collation order; may throw std::bad_alloc.
@@ -98,13 +117,9 @@ std::optional<std::vector<SortEntry>> sortedEntries(const std::vector<std::u16st
     SortKeys keys;
     if (!keys.build(*collator, texts, count)) return std::nullopt;
     std::vector<SortEntry> order(count);
-    for (size_t i = 0; i < count; ++i) {
-        order[i] = {keyPrefix(keys.key(i)), static_cast<uint32_t>(i), texts[i].empty()};
-    }
-    std::stable_sort(order.begin(), order.end(), [&](const SortEntry& a, const SortEntry& b) {
-        if (a.empty != b.empty) return a.empty;
-        return keyLess(keys, a, b);
-    });
+    for (size_t i = 0; i < count; ++i) order[i] = entryFor(keys.key(i), i, texts[i].empty());
+    std::sort(order.begin(), order.end(),
+              [&](const SortEntry& a, const SortEntry& b) { return entryLess(keys, a, b); });
     return order;
 }
 
