@@ -172,7 +172,7 @@ TEST(ParagraphBreaks, ShortcutGivesIcusWordBoundariesForEveryCharacter) {
 TEST(ParagraphBreaks, ShortcutGivesIcusWordBoundariesForMixedText) {
     const std::u16string alphabet =
         u"абвгдеёжзЖЯabcXYZ0123456789"
-        u"   \u00A0\t'\u2019.,:;-_\u00AB\u00BB\"\u201C\u201D!?()"
+        u"   \u00A0\t'\u2019.,:;@-_\u00AB\u00BB\"\u201C\u201D!?()"
         u"\u0301\u00AD\u200D\u200B\u05D0\u30A2\u2014\u2026\u00B7\u000B\u000D\u000A\u0007";
     const std::u16string emoji = u"\U0001F600";
     std::mt19937 random(20261213);

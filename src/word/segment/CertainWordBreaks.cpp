@@ -14,7 +14,7 @@ enum class WordClass : uint8_t {
     Letter,     // ALetter
     Digit,      // Numeric
     Space,      // WSegSpace
-    MidLetter,  // joins letters: ":" "·"
+    MidLetter,  // joins letters: "·"
     MidNum,     // joins digits: "," ";"
     MidNumLet,  // joins either: "." "’" "'"
     Other,      // joins nothing
@@ -40,6 +40,8 @@ bool hasRulesOfItsOwn(UChar32 c) {
 
 WordClass classify(UChar32 c) {
     if (hasRulesOfItsOwn(c)) return WordClass::Unsure;
+    // ICU's root word rules take the colon out of MidLetter: "a:b" is three segments.
+    if (c == u':') return WordClass::Other;
     switch (u_getIntPropertyValue(c, UCHAR_WORD_BREAK)) {
         case U_WB_ALETTER: return WordClass::Letter;
         case U_WB_NUMERIC: return WordClass::Digit;
@@ -77,40 +79,49 @@ bool isLetterOrDigit(WordClass c) { return c == WordClass::Letter || c == WordCl
 // one ICU alone decides.
 bool standsApart(WordClass c) { return c != WordClass::Unsure; }
 
-// Whether a mark after a run ending in `last` (a letter or a digit) leaves it, given what
-// follows the mark at `after`: it joins when the run's kind resumes there.
-bool markLeavesRun(const char16_t* text, uint32_t after, uint32_t end, WordClass last) {
-    if (after == end) return true;
+enum class RunGoes { Ends, Joins, Unsure };
+
+// What a mark after a run ending in `last` (a letter or a digit) does, given what follows it at
+// `after`: it joins the run when the run's kind resumes there.
+RunGoes afterMark(const char16_t* text, uint32_t after, uint32_t end, WordClass last) {
+    if (after == end) return RunGoes::Ends;
     const WordClass next = classAt(text, after);
-    return standsApart(next) && next != last;
+    if (next == last) return RunGoes::Joins;
+    return standsApart(next) ? RunGoes::Ends : RunGoes::Unsure;
 }
 
-// Whether the run of letters and digits ending at `pos` with `last` certainly ends there.
-bool runEndsAt(const char16_t* text, uint32_t pos, uint32_t end, WordClass last) {
-    if (pos == end) return true;
+// What the character at `pos` does to the run of letters and digits before it, ending in `last`.
+RunGoes runAt(const char16_t* text, uint32_t pos, uint32_t end, WordClass last) {
+    if (pos == end) return RunGoes::Ends;
     switch (classAt(text, pos)) {
         case WordClass::Space:
         case WordClass::Other:
         case WordClass::Newline:
-        case WordClass::Cr: return true;
+        case WordClass::Cr: return RunGoes::Ends;
         case WordClass::MidLetter:
-            return last == WordClass::Digit || markLeavesRun(text, pos + 1, end, last);
+            return last == WordClass::Digit ? RunGoes::Ends : afterMark(text, pos + 1, end, last);
         case WordClass::MidNum:
-            return last == WordClass::Letter || markLeavesRun(text, pos + 1, end, last);
-        case WordClass::MidNumLet: return markLeavesRun(text, pos + 1, end, last);
-        default: return false;
+            return last == WordClass::Letter ? RunGoes::Ends : afterMark(text, pos + 1, end, last);
+        case WordClass::MidNumLet: return afterMark(text, pos + 1, end, last);
+        default: return RunGoes::Unsure;
     }
 }
 
+// Letters and digits, and the marks between two letters or two digits ("т.е", "3,14", "don't").
 std::optional<CertainSegment> letterDigitRun(const char16_t* text, uint32_t pos, uint32_t end) {
     WordClass last = classAt(text, pos);
-    for (++pos; pos < end; ++pos) {
-        const WordClass c = classAt(text, pos);
-        if (!isLetterOrDigit(c)) break;
-        last = c;
+    for (++pos;; pos += 2) {  // past a joining mark and the character after it
+        for (; pos < end; ++pos) {
+            const WordClass c = classAt(text, pos);
+            if (!isLetterOrDigit(c)) break;
+            last = c;
+        }
+        switch (runAt(text, pos, end, last)) {
+            case RunGoes::Ends: return CertainSegment{pos, true};
+            case RunGoes::Unsure: return std::nullopt;
+            case RunGoes::Joins: break;
+        }
     }
-    if (!runEndsAt(text, pos, end, last)) return std::nullopt;
-    return CertainSegment{pos, true};
 }
 
 std::optional<CertainSegment> spaceRun(const char16_t* text, uint32_t pos, uint32_t end) {

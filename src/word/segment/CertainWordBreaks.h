@@ -4,11 +4,12 @@
 // From a boundary, a run of letters and digits, a run of spaces or a lone punctuation mark
 // ends for certain when the character after it is one no rule joins to it: a space or other
 // mark after letters, anything but a space or a combining/format character after spaces, and
-// so on. "." "," ":" and apostrophes between letters or digits join them, so there the
-// character after the mark decides. The classes come from ICU's own Word_Break property;
-// characters with rules or exceptions of their own (kana, ideographs, Hebrew, flags, emoji,
-// underscores, scripts segmented by dictionary, combining and format characters, surrogates)
-// are never decided here.
+// so on. "." "," and apostrophes between two letters or two digits join them into one run
+// ("т.е", "3,14", "don't"), so after such a mark the character past it decides. The classes
+// come from ICU's own Word_Break property, with ICU's two departures from it ("@" a letter,
+// ":" joining nothing); characters with rules or exceptions of their own (kana, ideographs,
+// Hebrew, flags, emoji, underscores, scripts segmented by dictionary, combining and format
+// characters, surrogates) are never decided here.
 
 #include <cstdint>
 #include <optional>
