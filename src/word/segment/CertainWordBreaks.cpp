@@ -67,10 +67,9 @@ ClassTable makeClassTable() {
     return table;
 }
 
-WordClass classAt(const char16_t* text, uint32_t pos) {
+const ClassTable& classTable() {
     static const ClassTable table = makeClassTable();
-    const char16_t unit = text[pos];
-    return unit < kCovered ? table[unit] : WordClass::Unsure;
+    return table;
 }
 
 bool isLetterOrDigit(WordClass c) { return c == WordClass::Letter || c == WordClass::Digit; }
@@ -81,42 +80,66 @@ bool standsApart(WordClass c) { return c != WordClass::Unsure; }
 
 enum class RunGoes { Ends, Joins, Unsure };
 
+// The text from a boundary to the end of what ICU is given, read by class.
+class ClassReader {
+  public:
+    ClassReader(const char16_t* text, uint32_t end)
+        : m_text(text), m_end(end), m_table(classTable()) {}
+
+    std::optional<CertainSegment> segmentAt(uint32_t begin) const;
+
+  private:
+    WordClass at(uint32_t pos) const {
+        const char16_t unit = m_text[pos];
+        return unit < kCovered ? m_table[unit] : WordClass::Unsure;
+    }
+    RunGoes afterMark(uint32_t after, WordClass last) const;
+    RunGoes runAt(uint32_t pos, WordClass last) const;
+    std::optional<CertainSegment> letterDigitRun(uint32_t pos) const;
+    std::optional<CertainSegment> spaceRun(uint32_t pos) const;
+    std::optional<CertainSegment> loneMark(uint32_t pos) const;
+
+    const char16_t* m_text;
+    uint32_t m_end;
+    const ClassTable& m_table;
+};
+
 // What a mark after a run ending in `last` (a letter or a digit) does, given what follows it at
 // `after`: it joins the run when the run's kind resumes there.
-RunGoes afterMark(const char16_t* text, uint32_t after, uint32_t end, WordClass last) {
-    if (after == end) return RunGoes::Ends;
-    const WordClass next = classAt(text, after);
+RunGoes ClassReader::afterMark(uint32_t after, WordClass last) const {
+    if (after == m_end) return RunGoes::Ends;
+    const WordClass next = at(after);
     if (next == last) return RunGoes::Joins;
     return standsApart(next) ? RunGoes::Ends : RunGoes::Unsure;
 }
 
 // What the character at `pos` does to the run of letters and digits before it, ending in `last`.
-RunGoes runAt(const char16_t* text, uint32_t pos, uint32_t end, WordClass last) {
-    if (pos == end) return RunGoes::Ends;
-    switch (classAt(text, pos)) {
+RunGoes ClassReader::runAt(uint32_t pos, WordClass last) const {
+    if (pos == m_end) return RunGoes::Ends;
+    switch (at(pos)) {
         case WordClass::Space:
         case WordClass::Other:
         case WordClass::Newline:
         case WordClass::Cr: return RunGoes::Ends;
         case WordClass::MidLetter:
-            return last == WordClass::Digit ? RunGoes::Ends : afterMark(text, pos + 1, end, last);
+            return last == WordClass::Digit ? RunGoes::Ends : afterMark(pos + 1, last);
         case WordClass::MidNum:
-            return last == WordClass::Letter ? RunGoes::Ends : afterMark(text, pos + 1, end, last);
-        case WordClass::MidNumLet: return afterMark(text, pos + 1, end, last);
+            return last == WordClass::Letter ? RunGoes::Ends : afterMark(pos + 1, last);
+        case WordClass::MidNumLet: return afterMark(pos + 1, last);
         default: return RunGoes::Unsure;
     }
 }
 
 // Letters and digits, and the marks between two letters or two digits ("т.е", "3,14", "don't").
-std::optional<CertainSegment> letterDigitRun(const char16_t* text, uint32_t pos, uint32_t end) {
-    WordClass last = classAt(text, pos);
+std::optional<CertainSegment> ClassReader::letterDigitRun(uint32_t pos) const {
+    WordClass last = at(pos);
     for (++pos;; pos += 2) {  // past a joining mark and the character after it
-        for (; pos < end; ++pos) {
-            const WordClass c = classAt(text, pos);
+        for (; pos < m_end; ++pos) {
+            const WordClass c = at(pos);
             if (!isLetterOrDigit(c)) break;
             last = c;
         }
-        switch (runAt(text, pos, end, last)) {
+        switch (runAt(pos, last)) {
             case RunGoes::Ends: return CertainSegment{pos, true};
             case RunGoes::Unsure: return std::nullopt;
             case RunGoes::Joins: break;
@@ -124,19 +147,38 @@ std::optional<CertainSegment> letterDigitRun(const char16_t* text, uint32_t pos,
     }
 }
 
-std::optional<CertainSegment> spaceRun(const char16_t* text, uint32_t pos, uint32_t end) {
+std::optional<CertainSegment> ClassReader::spaceRun(uint32_t pos) const {
     do ++pos;
-    while (pos < end && classAt(text, pos) == WordClass::Space);
-    if (pos < end && !standsApart(classAt(text, pos))) return std::nullopt;
+    while (pos < m_end && at(pos) == WordClass::Space);
+    if (pos < m_end && !standsApart(at(pos))) return std::nullopt;
     return CertainSegment{pos, false};
 }
 
 // A mark alone: after a boundary nothing joins it to what follows, except the combining and
 // format characters that belong to it.
-std::optional<CertainSegment> loneMark(const char16_t* text, uint32_t pos, uint32_t end) {
+std::optional<CertainSegment> ClassReader::loneMark(uint32_t pos) const {
     ++pos;
-    if (pos < end && !standsApart(classAt(text, pos))) return std::nullopt;
+    if (pos < m_end && !standsApart(at(pos))) return std::nullopt;
     return CertainSegment{pos, false};
+}
+
+std::optional<CertainSegment> ClassReader::segmentAt(uint32_t begin) const {
+    switch (at(begin)) {
+        case WordClass::Letter:
+        case WordClass::Digit: return letterDigitRun(begin);
+        case WordClass::Space: return spaceRun(begin);
+        case WordClass::MidLetter:
+        case WordClass::MidNum:
+        case WordClass::MidNumLet:
+        case WordClass::Other: return loneMark(begin);
+        case WordClass::Newline: return CertainSegment{begin + 1, false};
+        case WordClass::Cr: {
+            const bool crLf = begin + 1 < m_end && m_text[begin + 1] == u'\n';
+            return CertainSegment{begin + (crLf ? 2u : 1u), false};
+        }
+        case WordClass::Unsure: break;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -144,21 +186,7 @@ std::optional<CertainSegment> loneMark(const char16_t* text, uint32_t pos, uint3
 std::optional<CertainSegment> certainWordSegment(const char16_t* text, uint32_t begin,
                                                  uint32_t end) {
     if (begin >= end) return std::nullopt;
-    switch (classAt(text, begin)) {
-        case WordClass::Letter:
-        case WordClass::Digit: return letterDigitRun(text, begin, end);
-        case WordClass::Space: return spaceRun(text, begin, end);
-        case WordClass::MidLetter:
-        case WordClass::MidNum:
-        case WordClass::MidNumLet:
-        case WordClass::Other: return loneMark(text, begin, end);
-        case WordClass::Newline: return CertainSegment{begin + 1, false};
-        case WordClass::Cr:
-            return CertainSegment{begin + 1 < end && text[begin + 1] == u'\n' ? begin + 2 : begin + 1,
-                                  false};
-        case WordClass::Unsure: break;
-    }
-    return std::nullopt;
+    return ClassReader(text, end).segmentAt(begin);
 }
 
 }  // namespace word

@@ -6,10 +6,10 @@
 // mark after letters, anything but a space or a combining/format character after spaces, and
 // so on. "." "," and apostrophes between two letters or two digits join them into one run
 // ("т.е", "3,14", "don't"), so after such a mark the character past it decides. The classes
-// come from ICU's own Word_Break property, with ICU's two departures from it ("@" a letter,
-// ":" joining nothing); characters with rules or exceptions of their own (kana, ideographs,
-// Hebrew, flags, emoji, underscores, scripts segmented by dictionary, combining and format
-// characters, surrogates) are never decided here.
+// come from ICU's own Word_Break property, except where ICU's rules depart from it (":" joins
+// nothing; "@", a letter to ICU, is left to it). Characters with rules or exceptions of their
+// own (kana, ideographs, Hebrew, flags, emoji, underscores, scripts segmented by dictionary,
+// combining and format characters, surrogates) are never decided here.
 
 #include <cstdint>
 #include <optional>
