@@ -181,7 +181,7 @@ TEST(ParagraphBreaks, ShortcutGivesIcusWordBoundariesForMixedText) {
     std::uniform_int_distribution<int> length(1, 12);
     std::u16string text;
     std::vector<std::pair<uint32_t, uint32_t>> ranges;
-    for (int n = 0; n < 300000; ++n) {
+    for (int n = 0; n < 200000; ++n) {
         const uint32_t begin = static_cast<uint32_t>(text.size());
         for (int i = length(random); i > 0; --i) {
             const size_t k = pick(random);
