@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ResultTestSupport.h"
 #include "word/result/ParagraphSort.h"
 
 namespace word {
@@ -24,9 +25,9 @@ void PrintTo(const SortCase& c, std::ostream* os) { *os << c.name; }
 class SortParagraphs : public ::testing::TestWithParam<SortCase> {};
 
 TEST_P(SortParagraphs, GivesDictionaryOrder) {
-    Paragraphs paragraphs = GetParam().given;
+    ParagraphList paragraphs = testing_support::listOf(GetParam().given);
     ASSERT_TRUE(sortParagraphs(paragraphs));
-    EXPECT_EQ(paragraphs, GetParam().sorted);
+    EXPECT_EQ(testing_support::textsOf(paragraphs), GetParam().sorted);
 }
 
 const std::u16string kLong(300, u'я');
@@ -78,8 +79,9 @@ TEST(SortParagraphsAtScale, EqualTextsStayInOriginalOrder) {
     std::stable_sort(expected.begin(), expected.end(),
                      [&](const auto& a, const auto& b) { return rank(a) < rank(b); });
 
-    ASSERT_TRUE(sortParagraphs(paragraphs));
-    EXPECT_EQ(paragraphs, expected);
+    ParagraphList list = testing_support::listOf(paragraphs);
+    ASSERT_TRUE(sortParagraphs(list));
+    EXPECT_EQ(testing_support::textsOf(list), expected);
 }
 
 }  // namespace

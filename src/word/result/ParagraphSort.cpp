@@ -33,13 +33,13 @@ std::unique_ptr<icu::Collator> makeRussianCollator() {
 // and each key is computed once.
 class SortKeys {
   public:
-    bool build(const icu::Collator& collator, const std::vector<std::u16string>& texts,
-               size_t count) {
+    template <class Texts>
+    bool build(const icu::Collator& collator, const Texts& texts, size_t count) {
         m_offsets.reserve(count);
         m_bytes.reserve(count * 16);
         std::vector<uint8_t> key(256);
         for (size_t i = 0; i < count; ++i) {
-            const std::u16string& text = texts[i];
+            const std::u16string_view text = texts[i];
             if (text.size() > static_cast<size_t>(INT32_MAX)) return false;
             const int32_t length = static_cast<int32_t>(text.size());
             int32_t needed = collator.getSortKey(text.data(), length, key.data(),
@@ -109,8 +109,8 @@ bool entryLess(const SortKeys& keys, const SortEntry& a, const SortEntry& b) {
 }
 
 // The first `count` texts in collation order; may throw std::bad_alloc.
-std::optional<std::vector<SortEntry>> sortedEntries(const std::vector<std::u16string>& texts,
-                                                    size_t count) {
+template <class Texts>
+std::optional<std::vector<SortEntry>> sortedEntries(const Texts& texts, size_t count) {
     const std::unique_ptr<icu::Collator> collator = makeRussianCollator();
     if (!collator) return std::nullopt;
     if (count > UINT32_MAX) return std::nullopt;
@@ -142,19 +142,18 @@ std::optional<std::vector<size_t>> collationOrder(const std::vector<std::u16stri
     }
 }
 
-bool sortParagraphs(std::vector<std::u16string>& paragraphs) {
+bool sortParagraphs(ParagraphList& paragraphs) {
     const bool keepClosingLast = paragraphs.size() > 1 && paragraphs.back().empty();
     const size_t count = paragraphs.size() - (keepClosingLast ? 1 : 0);
     if (count < 2) return true;
     try {
         const std::optional<std::vector<SortEntry>> order = sortedEntries(paragraphs, count);
         if (!order) return false;
-        std::vector<std::u16string> sorted;
-        sorted.reserve(paragraphs.size());
-        // Nothing below allocates: moving the strings cannot fail.
-        for (const SortEntry& entry : *order) sorted.push_back(std::move(paragraphs[entry.index]));
-        if (keepClosingLast) sorted.push_back(std::move(paragraphs.back()));
-        paragraphs.swap(sorted);
+        std::vector<uint32_t> positions;
+        positions.reserve(paragraphs.size());
+        for (const SortEntry& entry : *order) positions.push_back(entry.index);
+        if (keepClosingLast) positions.push_back(static_cast<uint32_t>(count));
+        paragraphs.reorder(positions);
         return true;
     } catch (const std::bad_alloc&) {
         return false;
