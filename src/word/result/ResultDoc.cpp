@@ -33,10 +33,18 @@ class ResultDoc final : public ResultDocument {
     }
 
     bool setText(std::u16string_view body) override {
+        try {
+            return takeText(std::u16string(body));
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+    }
+
+    bool takeText(std::u16string body) override {
         if (!m_model) return false;
         try {
             ResultModel replaced;
-            replaced.paragraphs = ParagraphList::split(body);
+            replaced.paragraphs = ParagraphList::split(std::move(body));
             *m_model = std::move(replaced);
             return true;
         } catch (const std::bad_alloc&) {

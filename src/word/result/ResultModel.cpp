@@ -8,18 +8,19 @@ ParagraphList::ParagraphList(std::initializer_list<std::u16string_view> texts) {
     for (std::u16string_view text : texts) push_back(text);
 }
 
-ParagraphList ParagraphList::split(std::u16string_view text) {
+ParagraphList ParagraphList::split(std::u16string text) {
     ParagraphList list;
-    list.m_text.assign(text);
+    list.m_text = std::move(text);
+    const std::u16string_view view = list.m_text;
     size_t start = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i];
+    for (size_t i = 0; i < view.size(); ++i) {
+        const char16_t c = view[i];
         if (c != u'\r' && c != u'\n') continue;
         list.m_spans.push_back({start, i - start});
-        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+        if (c == u'\r' && i + 1 < view.size() && view[i + 1] == u'\n') ++i;
         start = i + 1;
     }
-    list.m_spans.push_back({start, text.size() - start});
+    list.m_spans.push_back({start, view.size() - start});
     return list;
 }
 
@@ -37,10 +38,10 @@ void ParagraphList::eraseFirst() {
 
 void ParagraphList::insertBeforeFirst(std::u16string_view text) {
     if (m_spans.empty()) {
-        *this = split(text);
+        *this = split(std::u16string(text));
         return;
     }
-    const ParagraphList lines = split(text);
+    const ParagraphList lines = split(std::u16string(text));
     std::vector<Span> spans;
     spans.reserve(lines.size() - 1 + m_spans.size());
     for (size_t i = 0; i + 1 < lines.size(); ++i) spans.push_back(append(lines[i]));

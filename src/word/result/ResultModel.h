@@ -29,7 +29,7 @@ class ParagraphList {
     // The paragraphs of `text`: every CR LF, lone CR or lone LF ends one, and whatever follows
     // the last line end is the final paragraph, so a text ending in a line end gives a final
     // empty paragraph and an empty text gives one empty paragraph (a document always has one).
-    static ParagraphList split(std::u16string_view text);
+    static ParagraphList split(std::u16string text);
 
     size_t size() const { return m_spans.size(); }
     bool empty() const { return m_spans.empty(); }
