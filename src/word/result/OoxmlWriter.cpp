@@ -162,11 +162,18 @@ void appendParagraph(std::string& out, std::u16string_view text) {
     out += "</w:r></w:p>";
 }
 
-void appendParagraphs(std::string& out, const std::vector<std::u16string>& paragraphs) {
-    for (const std::u16string& text : paragraphs) appendParagraph(out, text);
+void appendParagraphs(std::string& out, const ParagraphList& paragraphs) {
+    // Sorted, the paragraphs are read all over their buffer: asking for each text a few
+    // paragraphs ahead hides most of the waits for memory.
+    constexpr size_t kAhead = 8;
+    const size_t count = paragraphs.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count) __builtin_prefetch(paragraphs[i + kAhead].data());
+        appendParagraph(out, paragraphs[i]);
+    }
 }
 
-void appendTable(std::string& out, const std::vector<std::u16string>& cellParagraphs) {
+void appendTable(std::string& out, const ParagraphList& cellParagraphs) {
     out += kTableStart;
     appendParagraphs(out, cellParagraphs);
     if (cellParagraphs.empty()) out += "<w:p/>";  // a cell must hold a paragraph
@@ -221,7 +228,7 @@ void appendCountTable(std::string& out, const CountTable& table) {
 size_t estimatedSize(const ResultModel& model) {
     size_t size = 4096;
     for (const auto* list : {&model.cellParagraphs, &model.paragraphs}) {
-        for (const std::u16string& text : *list) size += 48 + text.size() * 2;
+        for (std::u16string_view text : *list) size += 48 + text.size() * 2;
     }
     if (model.counts) {
         for (const CountTable::Row& row : model.counts->rows) {
