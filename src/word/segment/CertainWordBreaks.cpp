@@ -4,6 +4,7 @@
 #include <unicode/uscript.h>
 
 #include <array>
+#include <optional>
 
 namespace word {
 namespace {
@@ -183,10 +184,12 @@ std::optional<CertainSegment> ClassReader::segmentAt(uint32_t begin) const {
 
 }  // namespace
 
-std::optional<CertainSegment> certainWordSegment(const char16_t* text, uint32_t begin,
-                                                 uint32_t end) {
-    if (begin >= end) return std::nullopt;
-    return ClassReader(text, end).segmentAt(begin);
+bool certainWordSegment(const char16_t* text, uint32_t begin, uint32_t end,
+                        CertainSegment& segment) {
+    if (begin >= end) return false;
+    const std::optional<CertainSegment> found = ClassReader(text, end).segmentAt(begin);
+    if (found) segment = *found;
+    return found.has_value();
 }
 
 }  // namespace word

@@ -12,7 +12,6 @@
 // combining and format characters, surrogates) are never decided here.
 
 #include <cstdint>
-#include <optional>
 
 namespace word {
 
@@ -22,8 +21,8 @@ struct CertainSegment {
 };
 
 // The segment of `text` that starts at boundary `begin` and ends no later than `end` (the end
-// of the text ICU is given), when its end is certain; empty when only ICU can tell.
-std::optional<CertainSegment> certainWordSegment(const char16_t* text, uint32_t begin,
-                                                 uint32_t end);
+// of the text ICU is given), when its end is certain; false when only ICU can tell.
+bool certainWordSegment(const char16_t* text, uint32_t begin, uint32_t end,
+                        CertainSegment& segment);
 
 }  // namespace word

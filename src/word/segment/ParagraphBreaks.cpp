@@ -69,9 +69,10 @@ std::optional<uint32_t> ParagraphBreaks::next() {
     if (m_boundary >= m_end) return std::nullopt;
     const bool icuHasIt = m_icuInStep && m_icuReadAhead > 0;
     if (m_shortcut && !icuHasIt) {
-        if (auto segment = certainWordSegment(m_story.text.data(), m_boundary, m_end)) {
-            m_boundary = segment->end;
-            m_lastIsWord = segment->isWord;
+        CertainSegment segment;
+        if (certainWordSegment(m_story.text.data(), m_boundary, m_end, segment)) {
+            m_boundary = segment.end;
+            m_lastIsWord = segment.isWord;
             m_icuInStep = false;
             return m_boundary;
         }
