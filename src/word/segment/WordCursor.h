@@ -4,7 +4,7 @@
 //   format characters that follow it (so emoji sequences and flags come apart); each
 //   paragraph mark is an item, and a cell mark "\r\a" is one item;
 // - inside a run only an apostrophe (' or U+2019) between letters and "." or "," between
-//   digits stay ("don't", "3.14", "1,5"); ICU's other joiners ("a.b", "a:b", "1;2", "1'000",
+//   digits stay ("don't", "3.14", "1,5"); ICU's other joiners ("a.b", "1;2", "1'000",
 //   "foo_bar") are split, so every punctuation character is its own item;
 // - runs joined by a hyphen (U+002D, U+2010, U+2011) with nothing between them are one item
 //   ("кто-то", "1990-х", "Ростов-на-Дону"); a hyphen with a space on either side, or at the
