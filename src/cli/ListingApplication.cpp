@@ -12,6 +12,7 @@ class ListingResultDocument : public word::ResultDocument {
         : m_document(std::move(document)), m_listing(listing) {}
 
     bool setText(std::u16string_view body) override { return m_document->setText(body); }
+    bool takeText(std::u16string body) override { return m_document->takeText(std::move(body)); }
     bool sortParagraphs() override { return m_document->sortParagraphs(); }
     bool addTableAtStart() override { return m_document->addTableAtStart(); }
     bool insertSummary(std::u16string_view summary) override {

@@ -162,8 +162,8 @@ WrittenResult WriteResultDocument(word::Application& application, RunHost& host,
         writeOrdered(document, host, store, end, sourceNames);
     } else {
         {
-            const std::u16string body = drainIntoBody(host, store, tick);
-            if (document) longStep(host, tick, [&] { made = document->setText(body); });
+            std::u16string body = drainIntoBody(host, store, tick);
+            if (document) longStep(host, tick, [&] { made = document->takeText(std::move(body)); });
         }
         host.showProgress(end.itemCount > 0 ? static_cast<int32_t>(end.itemCount) : 0, -1);
         if (made && modeTexts(end.options.mode).sorted) {

@@ -68,6 +68,9 @@ public:
     virtual ~ResultDocument() = default;
     // Replaces the whole text; each CR LF, CR or LF ends a paragraph.
     virtual bool setText(std::u16string_view body) = 0;
+    // The same, taking the body's buffer instead of a copy of it (a large dictionary is tens of
+    // megabytes).
+    virtual bool takeText(std::u16string body) { return setText(body); }
     // Sorts all paragraphs ascending (Russian collation, case-insensitive first, stable,
     // empty paragraphs first).
     virtual bool sortParagraphs() = 0;

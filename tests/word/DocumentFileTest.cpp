@@ -342,24 +342,37 @@ TEST_F(DocumentFileOnDisk, ConversionGivenUpBeforeItStartsIsNotStarted) {
     EXPECT_FALSE(fs::exists(started));
 }
 
+// PATH set to one folder for as long as it lives.
+class PathOnly {
+  public:
+    explicit PathOnly(const fs::path& folder) {
+        const char* saved = std::getenv("PATH");
+        m_saved = saved ? saved : "";
+        setenv("PATH", folder.c_str(), 1);
+    }
+    ~PathOnly() { setenv("PATH", m_saved.c_str(), 1); }
+    PathOnly(const PathOnly&) = delete;
+    PathOnly& operator=(const PathOnly&) = delete;
+
+  private:
+    std::string m_saved;
+};
+
 TEST_F(DocumentFileOnDisk, ReadAheadConversionEndsWhenTheWaitForItIsInterrupted) {
-    // The suite (found on PATH) would convert for two minutes; the caller waiting for the
-    // document is asked, on its own thread, and stops it after a few asks.
+    // The suite (found on PATH by the reading thread) would convert for two minutes; the caller
+    // waiting for the document is asked, on its own thread, and stops it after a few asks.
     fs::create_directory(m_dir / "bin");
-    script("bin/soffice", "sleep 120");
+    script("bin/soffice", "exec /bin/sleep 120");
     const std::string input = write("odd.doc", kWordPerfect);
-    const char* saved = std::getenv("PATH");
-    const std::string savedPath = saved ? saved : "";
-    setenv("PATH", (m_dir / "bin").string().c_str(), 1);
+    const PathOnly path(m_dir / "bin");
     const std::unique_ptr<Application> engine = startApplication();
     std::unique_ptr<PendingDocument> pending = engine->openAhead(input, {});
-    setenv("PATH", savedPath.c_str(), 1);
     ASSERT_TRUE(pending);
 
     const std::thread::id caller = std::this_thread::get_id();
     int asked = 0;
     bool elsewhere = false;
-    const auto started = std::chrono::steady_clock::now();
+    const auto begun = std::chrono::steady_clock::now();
     const std::unique_ptr<Document> document = pending->take([&] {
         elsewhere = elsewhere || std::this_thread::get_id() != caller;
         return ++asked == 5;
@@ -367,7 +380,7 @@ TEST_F(DocumentFileOnDisk, ReadAheadConversionEndsWhenTheWaitForItIsInterrupted)
     EXPECT_FALSE(document);
     EXPECT_EQ(asked, 5);
     EXPECT_FALSE(elsewhere);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
+    EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(30));
 }
 
 TEST_F(DocumentFileOnDisk, InterruptedConversionEndsWithItsGroupAndItsTemporaryFiles) {

@@ -51,8 +51,10 @@ TEST_P(WriterText, CarriesEveryCharacterXmlAllows) {
     ASSERT_TRUE(parsed.load_string(xml.c_str())) << xml;
     const pugi::xml_node paragraph = parsed.child("w:document").child("w:body").child("w:p");
     EXPECT_EQ(runSignature(paragraph), GetParam().elements);
+    // Spaces are kept wherever they stand; a text without any needs no attribute for that.
+    const bool spaced = GetParam().text.find(u' ') != std::u16string::npos;
     for (pugi::xml_node t : paragraph.child("w:r").children("w:t")) {
-        EXPECT_STREQ(t.attribute("xml:space").value(), "preserve");
+        EXPECT_STREQ(t.attribute("xml:space").value(), spaced ? "preserve" : "");
     }
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ResultTestSupport.h"
 #include "word/result/ParagraphSort.h"
 
 namespace word {
@@ -24,9 +25,9 @@ void PrintTo(const SortCase& c, std::ostream* os) { *os << c.name; }
 class SortParagraphs : public ::testing::TestWithParam<SortCase> {};
 
 TEST_P(SortParagraphs, GivesDictionaryOrder) {
-    Paragraphs paragraphs = GetParam().given;
+    ParagraphList paragraphs = testing_support::listOf(GetParam().given);
     ASSERT_TRUE(sortParagraphs(paragraphs));
-    EXPECT_EQ(paragraphs, GetParam().sorted);
+    EXPECT_EQ(testing_support::textsOf(paragraphs), GetParam().sorted);
 }
 
 const std::u16string kLong(300, u'я');
@@ -69,17 +70,21 @@ TEST(SortParagraphsAtScale, EqualTextsStayInOriginalOrder) {
         return std::find(dictionaryOrder.begin(), dictionaryOrder.end(), wordOf(p)) -
                dictionaryOrder.begin();
     };
-    Paragraphs paragraphs;
-    for (size_t i = 0; i < 800; ++i) {
-        const std::u16string& word = dictionaryOrder[(i * 5) % dictionaryOrder.size()];
-        paragraphs.push_back(word + std::u16string(1 + i % 7, u'\x01'));
-    }
-    Paragraphs expected = paragraphs;
-    std::stable_sort(expected.begin(), expected.end(),
-                     [&](const auto& a, const auto& b) { return rank(a) < rank(b); });
+    // A large list is keyed and sorted in two halves on two threads, then merged.
+    for (const size_t size : {size_t{800}, size_t{100'000}}) {
+        Paragraphs paragraphs;
+        for (size_t i = 0; i < size; ++i) {
+            const std::u16string& word = dictionaryOrder[(i * 5) % dictionaryOrder.size()];
+            paragraphs.push_back(word + std::u16string(1 + i % 7, u'\x01'));
+        }
+        Paragraphs expected = paragraphs;
+        std::stable_sort(expected.begin(), expected.end(),
+                         [&](const auto& a, const auto& b) { return rank(a) < rank(b); });
 
-    ASSERT_TRUE(sortParagraphs(paragraphs));
-    EXPECT_EQ(paragraphs, expected);
+        ParagraphList list = testing_support::listOf(paragraphs);
+        ASSERT_TRUE(sortParagraphs(list));
+        EXPECT_EQ(testing_support::textsOf(list), expected) << size << " paragraphs";
+    }
 }
 
 }  // namespace

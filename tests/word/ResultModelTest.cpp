@@ -28,7 +28,8 @@ void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name; }
 class SplitParagraphs : public ::testing::TestWithParam<SplitCase> {};
 
 TEST_P(SplitParagraphs, EveryLineEndEndsAParagraph) {
-    EXPECT_EQ(splitParagraphs(GetParam().body), GetParam().paragraphs);
+    EXPECT_EQ(testing_support::textsOf(ParagraphList::split(GetParam().body)),
+              GetParam().paragraphs);
 }
 
 INSTANTIATE_TEST_SUITE_P(

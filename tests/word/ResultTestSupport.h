@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "word/result/ResultModel.h"
+
 namespace testing_support {
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
@@ -130,6 +132,16 @@ inline BodyView viewBody(const std::string& documentXml) {
         }
     }
     return view;
+}
+
+// A paragraph list's texts, and a list made of texts: the tests' way to compare and build them.
+inline std::vector<std::u16string> textsOf(const word::ParagraphList& list) {
+    return std::vector<std::u16string>(list.begin(), list.end());
+}
+inline word::ParagraphList listOf(const std::vector<std::u16string>& texts) {
+    word::ParagraphList list;
+    for (const std::u16string& text : texts) list.push_back(text);
+    return list;
 }
 
 }  // namespace testing_support

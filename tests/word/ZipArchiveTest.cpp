@@ -106,6 +106,20 @@ TEST(XmlSupport, DoctypeExpandsNothing) {
               ReadFailure::Malformed);
 }
 
+TEST(XmlSupport, MarkupIsCountedUpToTheLimitExactly) {
+    // Every '<' and '=' counts, in text too: "<r>" and "</r>" are two, the rest is '=' signs.
+    for (size_t shift : {0, 3, 7}) {
+        std::string atLimit = std::string(shift, 'x') + "<r>" +
+                              std::string(word::kMaxXmlMarkup - 2, '=') + "</r>";
+        std::string overLimit = atLimit;
+        overLimit.insert(shift + 3, "=");
+        pugi::xml_document first;
+        pugi::xml_document second;
+        EXPECT_NE(word::parseXml(atLimit, first, {}).failure, ReadFailure::TooLarge) << shift;
+        EXPECT_EQ(word::parseXml(overLimit, second, {}).failure, ReadFailure::TooLarge) << shift;
+    }
+}
+
 TEST(XmlSupport, HostileNestingIsRefusedWithoutRecursion) {
     std::string elements;
     for (int i = 0; i < 200000; ++i) elements += "<a>";

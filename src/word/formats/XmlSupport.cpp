@@ -1,14 +1,34 @@
 #include "word/formats/XmlSupport.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 namespace word {
 namespace {
 
+// How many bytes of `word` equal `byte`, eight at a time: a zero byte of word ^ pattern has
+// its high bit set by neither the masked sum nor the byte itself.
+int matchingBytes(uint64_t word, uint64_t pattern) {
+    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+    const uint64_t x = word ^ pattern;
+    return std::popcount(~(((x & kLow7) + kLow7) | x | kLow7));
+}
+
+// Tags and attributes, as '<' and '=' counted in one pass (the part can be hundreds of MB).
 size_t countMarkup(std::string_view text) {
-    return static_cast<size_t>(std::count(text.begin(), text.end(), '<')) +
-           static_cast<size_t>(std::count(text.begin(), text.end(), '='));
+    constexpr uint64_t kLess = 0x3C3C3C3C3C3C3C3Cull;
+    constexpr uint64_t kEquals = 0x3D3D3D3D3D3D3D3Dull;
+    size_t count = 0;
+    size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        uint64_t word = 0;
+        std::memcpy(&word, text.data() + i, 8);
+        count += static_cast<size_t>(matchingBytes(word, kLess) + matchingBytes(word, kEquals));
+    }
+    for (; i < text.size(); ++i) count += text[i] == '<' || text[i] == '=';
+    return count;
 }
 
 // Walks the tree without recursion; true when no node lies deeper than `limit`.

@@ -86,6 +86,9 @@ class RunContent {
     ~RunContent() { closeText(); }
 
     void add(std::u16string_view text) {
+        // Without spaces there is nothing for a reader to strip; most items of a dictionary
+        // have none, and the attribute would be a third of their markup.
+        m_keepSpaces = text.find(u' ') != std::u16string_view::npos;
         for (size_t i = 0; i < text.size(); ++i) {
             size_t plain = i;
             while (plain < text.size() && isPlain(text[plain])) ++plain;
@@ -135,7 +138,7 @@ class RunContent {
     }
     void openText() {
         if (m_inText) return;
-        m_out += "<w:t xml:space=\"preserve\">";
+        m_out += m_keepSpaces ? "<w:t xml:space=\"preserve\">" : "<w:t>";
         m_inText = true;
     }
     void closeText() {
@@ -146,6 +149,7 @@ class RunContent {
 
     std::string& m_out;
     bool m_inText = false;
+    bool m_keepSpaces = false;
 };
 
 void appendParagraph(std::string& out, std::u16string_view text) {
@@ -158,11 +162,18 @@ void appendParagraph(std::string& out, std::u16string_view text) {
     out += "</w:r></w:p>";
 }
 
-void appendParagraphs(std::string& out, const std::vector<std::u16string>& paragraphs) {
-    for (const std::u16string& text : paragraphs) appendParagraph(out, text);
+void appendParagraphs(std::string& out, const ParagraphList& paragraphs) {
+    // Sorted, the paragraphs are read all over their buffer: asking for each text a few
+    // paragraphs ahead hides most of the waits for memory.
+    constexpr size_t kAhead = 8;
+    const size_t count = paragraphs.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count) __builtin_prefetch(paragraphs[i + kAhead].data());
+        appendParagraph(out, paragraphs[i]);
+    }
 }
 
-void appendTable(std::string& out, const std::vector<std::u16string>& cellParagraphs) {
+void appendTable(std::string& out, const ParagraphList& cellParagraphs) {
     out += kTableStart;
     appendParagraphs(out, cellParagraphs);
     if (cellParagraphs.empty()) out += "<w:p/>";  // a cell must hold a paragraph
@@ -217,7 +228,7 @@ void appendCountTable(std::string& out, const CountTable& table) {
 size_t estimatedSize(const ResultModel& model) {
     size_t size = 4096;
     for (const auto* list : {&model.cellParagraphs, &model.paragraphs}) {
-        for (const std::u16string& text : *list) size += 48 + text.size() * 2;
+        for (std::u16string_view text : *list) size += 48 + text.size() * 2;
     }
     if (model.counts) {
         for (const CountTable::Row& row : model.counts->rows) {
@@ -240,9 +251,10 @@ struct Part {
     std::string_view bytes;
 };
 
-// zlib's own default level. libzip's default is level 9, which on the result's repetitive
-// markup takes about twice as long for a file barely 2% smaller.
-constexpr zip_uint32_t kDeflateLevel = 6;
+// zlib's fastest level. On the result's repetitive markup zlib's default (6) takes four times
+// as long (three seconds for a dictionary of 3.6 million words) for a file a fifth smaller;
+// libzip's own default (9) takes twice as long again.
+constexpr zip_uint32_t kDeflateLevel = 1;
 
 bool addPart(zip_t* archive, const Part& part) {
     zip_source_t* source = zip_source_buffer(archive, part.bytes.data(), part.bytes.size(), 0);

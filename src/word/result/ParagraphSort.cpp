@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
+#include <system_error>
+#include <thread>
 
 namespace word {
 namespace {
@@ -29,17 +32,40 @@ std::unique_ptr<icu::Collator> makeRussianCollator() {
     return collator;
 }
 
-// All sort keys in one buffer, each ending with its 0 byte, so that a comparison is a strcmp
-// and each key is computed once.
+// Runs `work` on a second thread while this one runs `own`, or one after the other when no
+// thread can be had. `work` must not throw; whatever `own` throws is passed on once `work` is
+// done.
+void inParallel(const std::function<void()>& work, const std::function<void()>& own) {
+    std::thread helper;
+    try {
+        helper = std::thread(work);
+    } catch (const std::system_error&) {
+        work();
+        own();
+        return;
+    }
+    try {
+        own();
+    } catch (...) {
+        helper.join();
+        throw;
+    }
+    helper.join();
+}
+
+// Sort keys in one buffer, each ending with its 0 byte, so that a comparison is a strcmp and
+// each key is computed once: the keys of texts [begin, end).
 class SortKeys {
   public:
-    bool build(const icu::Collator& collator, const std::vector<std::u16string>& texts,
-               size_t count) {
-        m_offsets.reserve(count);
-        m_bytes.reserve(count * 16);
+    // May throw std::bad_alloc.
+    template <class Texts>
+    bool build(const icu::Collator& collator, const Texts& texts, size_t begin, size_t end) {
+        m_begin = begin;
+        m_offsets.reserve(end - begin);
+        m_bytes.reserve((end - begin) * 16);
         std::vector<uint8_t> key(256);
-        for (size_t i = 0; i < count; ++i) {
-            const std::u16string& text = texts[i];
+        for (size_t i = begin; i < end; ++i) {
+            const std::u16string_view text = texts[i];
             if (text.size() > static_cast<size_t>(INT32_MAX)) return false;
             const int32_t length = static_cast<int32_t>(text.size());
             int32_t needed = collator.getSortKey(text.data(), length, key.data(),
@@ -57,54 +83,113 @@ class SortKeys {
     }
 
     const char* key(size_t index) const {
-        return reinterpret_cast<const char*>(m_bytes.data() + m_offsets[index]);
+        return reinterpret_cast<const char*>(m_bytes.data() + m_offsets[index - m_begin]);
     }
 
   private:
+    size_t m_begin = 0;
     std::vector<uint8_t> m_bytes;
     std::vector<size_t> m_offsets;
 };
 
-// What the sort moves around: the first eight bytes of a paragraph's key, read as one
-// big-endian number, beside the paragraph's index. Most comparisons are settled by the prefix
-// alone, without a visit to the key buffer, which for a large dictionary is far out of cache.
+// Below this many texts a second thread costs more than it saves.
+constexpr size_t kTwoThreadsFrom = 1 << 16;
+
+// The keys of the first `count` texts; a large list is keyed in two halves on two threads,
+// each with a collator of its own.
+class KeyTable {
+  public:
+    template <class Texts>
+    bool build(const icu::Collator& collator, const Texts& texts, size_t count) {
+        std::unique_ptr<icu::Collator> own(count >= kTwoThreadsFrom ? collator.clone() : nullptr);
+        m_split = own ? count / 2 : count;
+        bool secondOk = true;
+        bool firstOk = false;
+        inParallel(
+            [&] {
+                if (m_split == count) return;
+                try {
+                    secondOk = m_second.build(*own, texts, m_split, count);
+                } catch (const std::bad_alloc&) {
+                    secondOk = false;
+                }
+            },
+            [&] { firstOk = m_first.build(collator, texts, 0, m_split); });
+        return firstOk && secondOk;
+    }
+
+    const char* key(size_t index) const {
+        return index < m_split ? m_first.key(index) : m_second.key(index);
+    }
+
+  private:
+    SortKeys m_first;
+    SortKeys m_second;
+    size_t m_split = 0;
+};
+
+// What the sort moves around: the first sixteen bytes of a paragraph's key, read as two
+// big-endian numbers, beside the paragraph's index. Most comparisons are settled by the prefix
+// alone, without a visit to the key buffer, which for a large dictionary is far out of cache
+// (words sharing their first four or five letters share the first eight bytes).
 struct SortEntry {
     uint64_t prefix = 0;
+    uint64_t prefix2 = 0;
     uint32_t index = 0;
     bool empty = false;
 };
 
-uint64_t keyPrefix(const char* key) {
+// The first eight bytes of `key` as one big-endian number, zero past the key's end as strcmp
+// sees them; `ended` tells whether the key's terminating 0 is among them.
+uint64_t keyPrefix(const char* key, bool& ended) {
     uint64_t prefix = 0;
     size_t i = 0;
     for (; i < 8 && key[i] != 0; ++i) prefix = prefix << 8 | static_cast<uint8_t>(key[i]);
-    return prefix << (8 * (8 - i));  // zero bytes past the key's end, as strcmp sees them
+    ended = i < 8;
+    return i == 0 ? 0 : prefix << (8 * (8 - i));
 }
 
-// The order of strcmp over the whole keys.
-bool keyLess(const SortKeys& keys, const SortEntry& a, const SortEntry& b) {
+SortEntry entryFor(const char* key, size_t index, bool empty) {
+    SortEntry entry{0, 0, static_cast<uint32_t>(index), empty};
+    bool ended = false;
+    entry.prefix = keyPrefix(key, ended);
+    if (!ended) entry.prefix2 = keyPrefix(key + 8, ended);
+    return entry;
+}
+
+// Empty texts first, then the order of strcmp over the whole keys, then the original order:
+// a strict total order, so an unstable sort gives the stable result.
+bool entryLess(const KeyTable& keys, const SortEntry& a, const SortEntry& b) {
+    if (a.empty != b.empty) return a.empty;
     if (a.prefix != b.prefix) return a.prefix < b.prefix;
+    if (a.prefix2 != b.prefix2) return a.prefix2 < b.prefix2;
     // Equal prefixes holding a key's terminating 0 are equal keys.
-    if ((a.prefix & 0xFF) == 0) return false;
-    return std::strcmp(keys.key(a.index) + 8, keys.key(b.index) + 8) < 0;
+    if ((a.prefix & 0xFF) != 0 && (a.prefix2 & 0xFF) != 0) {
+        const int order = std::strcmp(keys.key(a.index) + 16, keys.key(b.index) + 16);
+        if (order != 0) return order < 0;
+    }
+    return a.index < b.index;
 }
 
 // The first `count` texts in collation order; may throw std::bad_alloc.
-std::optional<std::vector<SortEntry>> sortedEntries(const std::vector<std::u16string>& texts,
-                                                    size_t count) {
+template <class Texts>
+std::optional<std::vector<SortEntry>> sortedEntries(const Texts& texts, size_t count) {
     const std::unique_ptr<icu::Collator> collator = makeRussianCollator();
     if (!collator) return std::nullopt;
     if (count > UINT32_MAX) return std::nullopt;
-    SortKeys keys;
+    KeyTable keys;
     if (!keys.build(*collator, texts, count)) return std::nullopt;
     std::vector<SortEntry> order(count);
-    for (size_t i = 0; i < count; ++i) {
-        order[i] = {keyPrefix(keys.key(i)), static_cast<uint32_t>(i), texts[i].empty()};
+    for (size_t i = 0; i < count; ++i) order[i] = entryFor(keys.key(i), i, texts[i].empty());
+    const auto less = [&](const SortEntry& a, const SortEntry& b) { return entryLess(keys, a, b); };
+    if (count < kTwoThreadsFrom) {
+        std::sort(order.begin(), order.end(), less);
+    } else {
+        const auto middle = order.begin() + static_cast<std::ptrdiff_t>(count / 2);
+        inParallel([&] { std::sort(order.begin(), middle, less); },
+                   [&] { std::sort(middle, order.end(), less); });
+        std::inplace_merge(order.begin(), middle, order.end(), less);
     }
-    std::stable_sort(order.begin(), order.end(), [&](const SortEntry& a, const SortEntry& b) {
-        if (a.empty != b.empty) return a.empty;
-        return keyLess(keys, a, b);
-    });
     return order;
 }
 
@@ -127,19 +212,18 @@ std::optional<std::vector<size_t>> collationOrder(const std::vector<std::u16stri
     }
 }
 
-bool sortParagraphs(std::vector<std::u16string>& paragraphs) {
+bool sortParagraphs(ParagraphList& paragraphs) {
     const bool keepClosingLast = paragraphs.size() > 1 && paragraphs.back().empty();
     const size_t count = paragraphs.size() - (keepClosingLast ? 1 : 0);
     if (count < 2) return true;
     try {
         const std::optional<std::vector<SortEntry>> order = sortedEntries(paragraphs, count);
         if (!order) return false;
-        std::vector<std::u16string> sorted;
-        sorted.reserve(paragraphs.size());
-        // Nothing below allocates: moving the strings cannot fail.
-        for (const SortEntry& entry : *order) sorted.push_back(std::move(paragraphs[entry.index]));
-        if (keepClosingLast) sorted.push_back(std::move(paragraphs.back()));
-        paragraphs.swap(sorted);
+        std::vector<uint32_t> positions;
+        positions.reserve(paragraphs.size());
+        for (const SortEntry& entry : *order) positions.push_back(entry.index);
+        if (keepClosingLast) positions.push_back(static_cast<uint32_t>(count));
+        paragraphs.reorder(positions);
         return true;
     } catch (const std::bad_alloc&) {
         return false;

@@ -14,11 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "word/result/ResultModel.h"
+
 namespace word {
 
 // Sorts `paragraphs` in place. False (and `paragraphs` unchanged) when the collator is not
 // available or memory runs out.
-bool sortParagraphs(std::vector<std::u16string>& paragraphs);
+bool sortParagraphs(ParagraphList& paragraphs);
 
 // The positions of `texts` in the same order (empty texts first, equal ones as they stand), for
 // lists that carry more than their texts. Null when the collator is not available or memory

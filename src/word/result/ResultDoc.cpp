@@ -29,14 +29,22 @@ class ResultDoc final : public ResultDocument {
   public:
     explicit ResultDoc(Opener opener) : m_opener(std::move(opener)) {
         m_model.emplace();
-        m_model->paragraphs.emplace_back();
+        m_model->paragraphs.push_back(u"");
     }
 
     bool setText(std::u16string_view body) override {
+        try {
+            return takeText(std::u16string(body));
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+    }
+
+    bool takeText(std::u16string body) override {
         if (!m_model) return false;
         try {
             ResultModel replaced;
-            replaced.paragraphs = splitParagraphs(body);
+            replaced.paragraphs = ParagraphList::split(std::move(body));
             *m_model = std::move(replaced);
             return true;
         } catch (const std::bad_alloc&) {
@@ -58,8 +66,8 @@ class ResultDoc final : public ResultDocument {
     bool insertSummary(std::u16string_view summary) override {
         if (!m_model) return false;
         try {
-            insertBeforeFirst(m_model->hasTable ? m_model->cellParagraphs : m_model->paragraphs,
-                              summary);
+            (m_model->hasTable ? m_model->cellParagraphs : m_model->paragraphs)
+                .insertBeforeFirst(summary);
             return true;
         } catch (const std::bad_alloc&) {
             return false;
@@ -100,7 +108,7 @@ class ResultDoc final : public ResultDocument {
     bool forEachParagraph(
         const std::function<void(std::u16string_view)>& visit) const override {
         if (!m_model) return false;
-        for (const std::u16string& paragraph : m_model->paragraphs) visit(paragraph);
+        for (std::u16string_view paragraph : m_model->paragraphs) visit(paragraph);
         return true;
     }
 

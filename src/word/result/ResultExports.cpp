@@ -27,7 +27,7 @@ std::u16string decimal(int64_t value) {
 // The body's items: the non-empty paragraphs after the table.
 std::vector<std::u16string> bodyItems(const ResultModel& model) {
     std::vector<std::u16string> items;
-    for (const std::u16string& paragraph : model.paragraphs) {
+    for (std::u16string_view paragraph : model.paragraphs) {
         std::u16string line = plainLine(paragraph);
         if (!line.empty()) items.push_back(std::move(line));
     }
@@ -136,7 +136,7 @@ bool fillSummarySheet(lxw_workbook* workbook, const ResultModel& model) {
     if (!sheet) return false;
     worksheet_set_column(sheet, 0, 0, 90, nullptr);
     lxw_row_t row = 0;
-    for (const std::u16string& line : model.cellParagraphs) {
+    for (std::u16string_view line : model.cellParagraphs) {
         if (worksheet_write_string(sheet, row++, 0, cellText(line).c_str(), nullptr) != LXW_NO_ERROR) {
             return false;
         }
