@@ -59,7 +59,7 @@ std::vector<int64_t> countsOf(const DictionaryStore& store, size_t number, size_
 
 // The store's items in store order, with their counts.
 std::vector<word::CountTable::Row> drainIntoRows(RunHost& host, DictionaryStore& store,
-                                                 size_t sources) {
+                                                 size_t sources, const WritingTick& tick) {
     const int32_t n = store.ItemCount();
     std::vector<word::CountTable::Row> rows;
     rows.reserve(store.size());
@@ -68,6 +68,7 @@ std::vector<word::CountTable::Row> drainIntoRows(RunHost& host, DictionaryStore&
                         countsOf(store, store.frontNumber(), sources)});
         store.RemoveFirst();
         host.showProgress(n, static_cast<int32_t>(l));
+        if (l % kItemsPerTick == 0) tickIfAny(tick);
     }
     return rows;
 }
@@ -113,21 +114,29 @@ std::u16string bodyOf(const std::vector<word::CountTable::Row>& rows) {
     return body;
 }
 
-// The writing when an order or the counts are asked for: the items are ordered here.
-void writeOrdered(word::ResultDocument* document, RunHost& host, DictionaryStore& store,
-                  const SummaryEnd& end, const std::vector<std::u16string>& sourceNames) {
-    std::vector<word::CountTable::Row> rows = drainIntoRows(host, store, sourceNames.size());
+// The writing when an order or the counts are asked for: the items are ordered here. False
+// when the document could not take them.
+bool writeOrdered(word::ResultDocument* document, RunHost& host, DictionaryStore& store,
+                  const SummaryEnd& end, const std::vector<std::u16string>& sourceNames,
+                  const WritingTick& tick) {
+    std::vector<word::CountTable::Row> rows =
+        drainIntoRows(host, store, sourceNames.size(), tick);
     host.showProgress(end.itemCount > 0 ? static_cast<int32_t>(end.itemCount) : 0, -1);
     const ItemOrder order = effectiveOrder(end.options);
     if (order != ItemOrder::FirstSeen) host.setStepText("Сортировка словаря...");
-    orderRows(rows, order);
-    if (!document) return;
-    if (end.options.counts) {
-        document->setText(kLineEnd);
-        document->setCountTable(countTable(std::move(rows), end.options.mode, sourceNames));
-    } else {
-        document->setText(bodyOf(rows));
-    }
+    longStep(host, tick, [&] { orderRows(rows, order); });
+    if (!document) return true;
+    bool made = false;
+    longStep(host, tick, [&] {
+        if (end.options.counts) {
+            made = document->setText(kLineEnd) &&
+                   document->setCountTable(countTable(std::move(rows), end.options.mode,
+                                                      sourceNames));
+        } else {
+            made = document->takeText(bodyOf(rows));
+        }
+    });
+    return made;
 }
 
 // Hands the document to the user; false when it could not be written at all.
@@ -159,7 +168,7 @@ WrittenResult WriteResultDocument(word::Application& application, RunHost& host,
     word::ResultDocument* document = result.document.get();
     bool made = true;
     if (end.options.counts || end.options.order != ItemOrder::Default) {
-        writeOrdered(document, host, store, end, sourceNames);
+        made = writeOrdered(document, host, store, end, sourceNames, tick);
     } else {
         {
             std::u16string body = drainIntoBody(host, store, tick);

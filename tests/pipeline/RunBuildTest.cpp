@@ -470,6 +470,7 @@ struct IncompleteCase {
     const char* name;
     std::function<void(testing_support::FakeEngineScript&)> fail;
     bool saveMode;
+    std::function<void(pipeline::RunOptions&)> extras = [](pipeline::RunOptions&) {};
 };
 
 void PrintTo(const IncompleteCase& c, std::ostream* os) { *os << c.name; }
@@ -479,6 +480,7 @@ class RunBuildIncomplete : public RunBuildTest,
 
 TEST_P(RunBuildIncomplete, IsReportedAndNothingIsWritten) {
     GetParam().fail(engine.script);
+    GetParam().extras(host.runOptions);
     if (GetParam().saveMode) {
         host.runOptions.chkNoResult = true;
         host.resultFile = folder.file("out.docx");
@@ -503,7 +505,11 @@ INSTANTIATE_TEST_SUITE_P(
         IncompleteCase{"SortShown", [](auto& s) { s.sortFails = true; }, false},
         IncompleteCase{"SortSaved", [](auto& s) { s.sortFails = true; }, true},
         IncompleteCase{"TableSaved", [](auto& s) { s.tableFails = true; }, true},
-        IncompleteCase{"SummaryShown", [](auto& s) { s.summaryFails = true; }, false}),
+        IncompleteCase{"SummaryShown", [](auto& s) { s.summaryFails = true; }, false},
+        IncompleteCase{"OrderedTextSaved", [](auto& s) { s.textFails = true; }, true,
+                       [](auto& o) { o.order = pipeline::ItemOrder::Alphabetical; }},
+        IncompleteCase{"CountedShown", [](auto& s) { s.textFails = true; }, false,
+                       [](auto& o) { o.counts = true; }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A result file that is one of the run's inputs, by any spelling, is refused before anything

@@ -1,31 +1,43 @@
 #include "word/formats/XmlSupport.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
 namespace word {
 namespace {
 
-// How many bytes of `word` equal `byte`, eight at a time: a zero byte of word ^ pattern has
-// its high bit set by neither the masked sum nor the byte itself.
-int matchingBytes(uint64_t word, uint64_t pattern) {
+// 0x01 in each byte of `word` that equals the byte repeated in `pattern`, 0x00 elsewhere: a
+// zero byte of word ^ pattern has its high bit set by neither the masked sum nor the byte.
+uint64_t matchingBytes(uint64_t word, uint64_t pattern) {
     constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
     const uint64_t x = word ^ pattern;
-    return std::popcount(~(((x & kLow7) + kLow7) | x | kLow7));
+    return ~(((x & kLow7) + kLow7) | x | kLow7) >> 7;
 }
 
-// Tags and attributes, as '<' and '=' counted in one pass (the part can be hundreds of MB).
+// The sum of the eight bytes of `counters`.
+size_t sumOfBytes(uint64_t counters) {
+    constexpr uint64_t kEvenBytes = 0x00FF00FF00FF00FFull;
+    const uint64_t pairs = (counters & kEvenBytes) + ((counters >> 8) & kEvenBytes);
+    return static_cast<size_t>((pairs * 0x0001000100010001ull) >> 48);
+}
+
+// Tags and attributes, as '<' and '=' counted in one pass (the part can be hundreds of MB),
+// eight bytes at a time into byte-wide counters that are summed before any can overflow.
 size_t countMarkup(std::string_view text) {
     constexpr uint64_t kLess = 0x3C3C3C3C3C3C3C3Cull;
     constexpr uint64_t kEquals = 0x3D3D3D3D3D3D3D3Dull;
+    constexpr size_t kWordsPerSum = 127;  // at most two matches a byte each time: 254 < 256
     size_t count = 0;
     size_t i = 0;
-    for (; i + 8 <= text.size(); i += 8) {
-        uint64_t word = 0;
-        std::memcpy(&word, text.data() + i, 8);
-        count += static_cast<size_t>(matchingBytes(word, kLess) + matchingBytes(word, kEquals));
+    while (i + 8 <= text.size()) {
+        uint64_t counters = 0;
+        for (size_t n = 0; n < kWordsPerSum && i + 8 <= text.size(); ++n, i += 8) {
+            uint64_t word = 0;
+            std::memcpy(&word, text.data() + i, 8);
+            counters += matchingBytes(word, kLess) + matchingBytes(word, kEquals);
+        }
+        count += sumOfBytes(counters);
     }
     for (; i < text.size(); ++i) count += text[i] == '<' || text[i] == '=';
     return count;

@@ -12,6 +12,8 @@ ParagraphList ParagraphList::split(std::u16string text) {
     ParagraphList list;
     list.m_text = std::move(text);
     const std::u16string_view view = list.m_text;
+    // Sized once: a dictionary's body has millions of lines, each ending in LF or CR LF.
+    list.m_spans.reserve(static_cast<size_t>(std::count(view.begin(), view.end(), u'\n')) + 1);
     size_t start = 0;
     for (size_t i = 0; i < view.size(); ++i) {
         const char16_t c = view[i];
