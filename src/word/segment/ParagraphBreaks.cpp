@@ -3,16 +3,30 @@
 #include <unicode/locid.h>
 #include <unicode/ubrk.h>
 
-namespace word {
+#include <limits>
 
-ParagraphBreaks::ParagraphBreaks(const Story& story, Kind kind) : m_story(story) {
+#include "word/segment/CertainWordBreaks.h"
+
+namespace word {
+namespace {
+
+// Each time ICU's iterator has to compute a boundary, it computes this many more after it
+// (ICU 72) and hands them out for nothing. They are taken rather than recomputed by the
+// shortcut, so that ICU stays in step and is not restarted after each of them. Only the
+// speed depends on this number, never the boundaries.
+constexpr int kIcuReadsAhead = 6;
+
+}  // namespace
+
+ParagraphBreaks::ParagraphBreaks(const Story& story, Kind kind)
+    : m_story(story), m_shortcut(kind == Kind::Words) {
     UErrorCode status = U_ZERO_ERROR;
     // Root rules for words; Russian for sentences. Neither needs a dictionary for Russian
     // text, so the result does not depend on which locale data happens to be installed.
     std::unique_ptr<icu::BreakIterator> iterator(
-        kind == Kind::Words
-            ? icu::BreakIterator::createWordInstance(icu::Locale::getRoot(), status)
-            : icu::BreakIterator::createSentenceInstance(icu::Locale("ru"), status));
+        kind == Kind::Sentences
+            ? icu::BreakIterator::createSentenceInstance(icu::Locale("ru"), status)
+            : icu::BreakIterator::createWordInstance(icu::Locale::getRoot(), status));
     if (U_SUCCESS(status)) m_iterator = std::move(iterator);
 }
 
@@ -22,28 +36,57 @@ ParagraphBreaks::~ParagraphBreaks() {
 }
 
 bool ParagraphBreaks::reset(uint32_t begin, uint32_t end) {
-    if (!m_iterator || begin > end || end > m_story.text.size()) return false;
+    if (!m_iterator || begin > end || end > m_story.text.size() ||
+        end - begin > static_cast<uint32_t>(std::numeric_limits<int32_t>::max())) {
+        return false;
+    }
+    m_end = end;
+    m_boundary = begin;
+    m_lastIsWord = false;
+    m_icuInStep = false;
+    // With the shortcut ICU is started only where it is needed.
+    return m_shortcut || startIcuAt(begin);
+}
+
+// Points ICU at the rest of the paragraph from `offset`, a boundary.
+bool ParagraphBreaks::startIcuAt(uint32_t offset) {
     UErrorCode status = U_ZERO_ERROR;
-    // Reopening the same UText reuses it: no allocation per paragraph.
-    utext_openUChars(&m_text, reinterpret_cast<const UChar*>(m_story.text.data()) + begin,
-                     static_cast<int64_t>(end - begin), &status);
+    // Reopening the same UText reuses it: no allocation.
+    utext_openUChars(&m_text, reinterpret_cast<const UChar*>(m_story.text.data()) + offset,
+                     static_cast<int64_t>(m_end - offset), &status);
     if (U_FAILURE(status)) return false;
     m_textOpen = true;
     m_iterator->setText(&m_text, status);
     if (U_FAILURE(status)) return false;
-    m_begin = begin;
     m_iterator->first();
+    m_icuBegin = offset;
+    m_icuInStep = true;
+    m_icuReadAhead = 0;
     return true;
 }
 
 std::optional<uint32_t> ParagraphBreaks::next() {
-    const int32_t boundary = m_iterator->next();
-    if (boundary == icu::BreakIterator::DONE) return std::nullopt;
-    return m_begin + static_cast<uint32_t>(boundary);
+    if (m_boundary >= m_end) return std::nullopt;
+    const bool icuHasIt = m_icuInStep && m_icuReadAhead > 0;
+    if (m_shortcut && !icuHasIt) {
+        if (auto segment = certainWordSegment(m_story.text.data(), m_boundary, m_end)) {
+            m_boundary = segment->end;
+            m_lastIsWord = segment->isWord;
+            m_icuInStep = false;
+            return m_boundary;
+        }
+    }
+    return nextFromIcu();
 }
 
-bool ParagraphBreaks::lastSegmentIsWord() const {
-    return m_iterator->getRuleStatus() >= UBRK_WORD_NONE_LIMIT;
+std::optional<uint32_t> ParagraphBreaks::nextFromIcu() {
+    if (!m_icuInStep && !startIcuAt(m_boundary)) return std::nullopt;
+    const int32_t boundary = m_iterator->next();
+    if (boundary == icu::BreakIterator::DONE) return std::nullopt;
+    m_icuReadAhead = m_icuReadAhead > 0 ? m_icuReadAhead - 1 : kIcuReadsAhead;
+    m_boundary = m_icuBegin + static_cast<uint32_t>(boundary);
+    m_lastIsWord = m_iterator->getRuleStatus() >= UBRK_WORD_NONE_LIMIT;
+    return m_boundary;
 }
 
 }  // namespace word

@@ -4,6 +4,12 @@
 //
 // Made once per cursor: creating an ICU iterator is costly, pointing it at the next paragraph
 // is not. When ICU cannot start or take the text, ok() is false and the caller falls back.
+//
+// Words take a shortcut: where the text at the current boundary is a run whose end no word
+// rule can move (letters and digits, spaces, a lone punctuation mark, each followed by a
+// character that makes the break certain), the run's end is the next boundary and ICU is not
+// asked. Anything else goes to ICU, started afresh at the current boundary; its forward rules
+// look at nothing before the boundary they start from, so the boundaries are ICU's own.
 
 #include <unicode/brkiter.h>
 #include <unicode/utext.h>
@@ -18,7 +24,9 @@ namespace word {
 
 class ParagraphBreaks {
   public:
-    enum class Kind { Words, Sentences };
+    // WordsIcuOnly: the same boundaries as Words without the shortcut, to check one against
+    // the other.
+    enum class Kind { Words, WordsIcuOnly, Sentences };
 
     ParagraphBreaks(const Story& story, Kind kind);
     ~ParagraphBreaks();
@@ -32,14 +40,23 @@ class ParagraphBreaks {
     std::optional<uint32_t> next();
     // For words: whether the segment that ends at the last boundary is a word (letters,
     // digits, kana, ideographs) rather than spaces or punctuation.
-    bool lastSegmentIsWord() const;
+    bool lastSegmentIsWord() const { return m_lastIsWord; }
 
   private:
+    bool startIcuAt(uint32_t offset);
+    std::optional<uint32_t> nextFromIcu();
+
     const Story& m_story;
     std::unique_ptr<icu::BreakIterator> m_iterator;
     UText m_text = UTEXT_INITIALIZER;
-    uint32_t m_begin = 0;
     bool m_textOpen = false;
+    bool m_shortcut = false;
+    uint32_t m_end = 0;           // end of the paragraph
+    uint32_t m_boundary = 0;      // the last boundary handed out
+    bool m_lastIsWord = false;
+    uint32_t m_icuBegin = 0;      // buffer offset of ICU's text start
+    bool m_icuInStep = false;     // ICU's current boundary is m_boundary
+    int m_icuReadAhead = 0;       // boundaries ICU has most likely found past its current one
 };
 
 }  // namespace word

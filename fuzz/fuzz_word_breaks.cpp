@@ -1,0 +1,43 @@
+// Takes the input as UTF-16 text (little-endian, unpaired surrogates and all), one paragraph,
+// and traps when the word boundaries found with the shortcut past ICU differ from ICU's own.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
+#include "word/Story.h"
+#include "word/segment/ParagraphBreaks.h"
+
+namespace {
+
+std::vector<std::pair<uint32_t, bool>> boundaries(word::ParagraphBreaks& breaks, uint32_t begin,
+                                                 uint32_t end) {
+    std::vector<std::pair<uint32_t, bool>> found;
+    if (!breaks.reset(begin, end)) return found;
+    while (auto offset = breaks.next()) found.emplace_back(*offset, breaks.lastSegmentIsWord());
+    return found;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    word::Story story;
+    story.text.resize(size / 2);
+    for (size_t i = 0; i < story.text.size(); ++i)
+        story.text[i] = static_cast<char16_t>(data[2 * i] | (data[2 * i + 1] << 8));
+    const uint32_t end = static_cast<uint32_t>(story.text.size());
+    // Fresh iterators for each input, so that a finding replays alone; each is then pointed at
+    // the whole text and at its two halves, as a cursor moves from paragraph to paragraph.
+    word::ParagraphBreaks shortcut(story, word::ParagraphBreaks::Kind::Words);
+    word::ParagraphBreaks icu(story, word::ParagraphBreaks::Kind::WordsIcuOnly);
+    const uint32_t ranges[][2] = {{0, end}, {0, end / 2}, {end / 2, end}};
+    for (const auto& [begin, stop] : ranges) {
+        if (boundaries(shortcut, begin, stop) != boundaries(icu, begin, stop)) {
+            std::fprintf(stderr, "word boundaries of [%u, %u) differ from ICU's\n", begin, stop);
+            std::abort();
+        }
+    }
+    return 0;
+}
