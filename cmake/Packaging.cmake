@@ -17,7 +17,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Qt's Russian texts for the dialogs, and the SVG loader for the window's icon.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n, libqt6svg6")
-# The desktop's opener and the office suite show results; the suite also reads unusual formats.
+# The desktop's opener and the office suite show results (the suite's converting-only "-nogui"
+# word processor cannot); the suite also reads unusual formats.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-    "xdg-utils, libreoffice-writer | libreoffice-writer-nogui, fonts-liberation2")
+    "xdg-utils, libreoffice-writer, fonts-liberation2")
 include(CPack)

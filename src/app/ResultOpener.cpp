@@ -44,6 +44,13 @@ bool openWithDesktopDefault(const QString& path) {
 
 }  // namespace
 
+QString officeSuiteForShowing() {
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    const QString wordProcessor = QStandardPaths::locate(
+        QStandardPaths::ApplicationsLocation, QStringLiteral("libreoffice-writer.desktop"));
+    return wordProcessor.isEmpty() ? QString() : soffice;
+}
+
 ResultViewer chooseResultViewer(const QString& defaultEntry, const QString& officeSuite) {
     if (officeSuite.isEmpty()) return ResultViewer::DesktopDefault;
     // A packaged office suite's entries are "libreoffice-writer.desktop" and the like; one in a
@@ -55,7 +62,7 @@ ResultViewer chooseResultViewer(const QString& defaultEntry, const QString& offi
 
 bool openShownResult(const std::string& path) {
     const QString file = QString::fromStdString(path);
-    const QString officeSuite = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    const QString officeSuite = officeSuiteForShowing();
     if (chooseResultViewer(defaultEntryForResults(), officeSuite) ==
         ResultViewer::OfficeSuiteUntitled) {
         if (QProcess::startDetached(officeSuite, {QStringLiteral("-n"), file})) return true;

@@ -15,6 +15,12 @@ enum class ResultViewer { OfficeSuiteUntitled, DesktopDefault };
 // set); `officeSuite`: the path of the office suite's soffice ("" when not installed).
 ResultViewer chooseResultViewer(const QString& defaultEntry, const QString& officeSuite);
 
+// The office suite's soffice when the suite can show a document here: its word processor's
+// desktop entry is installed too. A suite installed only to convert documents (Debian's
+// "-nogui" word processor) lacks that entry and the word processor's dialogs, and its soffice
+// fails on the first table it shows. "" when there is none.
+QString officeSuiteForShowing();
+
 // Opens `path` as chooseResultViewer says for this desktop. Safe to call from any thread (the
 // desktop's own opener is called on the application's thread); false when nothing could start.
 bool openShownResult(const std::string& path);

@@ -1,6 +1,7 @@
 #include "platform/FileDialogs.h"
 
 #include <QDateTime>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
@@ -8,6 +9,8 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTreeView>
 
 namespace platform {
@@ -77,38 +80,111 @@ QStringList widestTexts(int column) {
     }
 }
 
-void widenColumns(QFileDialog& dialog) {
+// Room for a cell's margins and, in the header, the sort arrow.
+int cellMargin(const QTreeView& details) {
+    return 3 * details.style()->pixelMetric(QStyle::PM_HeaderMargin) + 16;
+}
+
+// The width `column` needs to show its title, the widest sample and every entry now listed.
+int shownWidth(const QTreeView& details, int column) {
+    const QAbstractItemModel* model = details.model();
+    const QFontMetrics text(details.font());
+    int width = QFontMetrics(details.header()->font())
+                    .horizontalAdvance(model->headerData(column, Qt::Horizontal).toString());
+    for (const QString& sample : widestTexts(column)) {
+        width = std::max(width, text.horizontalAdvance(sample));
+    }
+    const QModelIndex root = details.rootIndex();
+    for (int row = 0; row < model->rowCount(root); ++row) {
+        const QString shown = model->index(row, column, root).data().toString();
+        width = std::max(width, text.horizontalAdvance(shown));
+    }
+    return width + cellMargin(details);
+}
+
+// The last column stretches over whatever room is left, so its own size says nothing of what
+// it needs.
+int columnsWidth(const QTreeView& details) {
+    const QHeaderView* header = details.header();
+    const int last = header->count() - 1;
+    int width = 2 * details.frameWidth() + details.verticalScrollBar()->sizeHint().width();
+    for (int column = 0; column < last; ++column) width += header->sectionSize(column);
+    return width + (header->stretchLastSection() ? shownWidth(details, last)
+                                                 : header->sectionSize(last));
+}
+
+// A name column narrower than this many average characters would cut most names.
+constexpr int kNameMinimumCharacters = 20;
+
+// Qt opens its dialog at a width made for English columns; the Russian ones would end past
+// the view's edge. The dialog grows (never shrinks) to show them whole, as far as its screen
+// allows; on a screen too narrow for that (large scaling), the name column gives up room,
+// since a long name is shortened in its middle anyway.
+void fitDialogToColumns(QFileDialog& dialog, QTreeView& details) {
+    int shortfall = columnsWidth(details) - details.width();
+    if (shortfall <= 0 || !dialog.screen()) return;
+    const int room = dialog.screen()->availableGeometry().width() * 9 / 10;
+    const int width = std::min(dialog.width() + shortfall, std::max(room, dialog.width()));
+    shortfall -= width - dialog.width();
+    dialog.resize(width, dialog.height());
+    if (shortfall <= 0) return;
+    QHeaderView* header = details.header();
+    const int nameMinimum = details.fontMetrics().averageCharWidth() * kNameMinimumCharacters;
+    const int nameWidth = std::max(nameMinimum, header->sectionSize(kName) - shortfall);
+    header->resizeSection(kName, std::min(header->sectionSize(kName), nameWidth));
+}
+
+// Qt's dialog names its detail view so; the view is there whatever the view mode.
+QTreeView* detailView(QFileDialog& dialog) {
     const auto details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
-    if (!details || !details->model()) return;
-    QHeaderView* header = details->header();
-    const QFontMetrics text(details->font());
-    const QFontMetrics headerText(header->font());
-    // Room for the cell's margins and, in the header, the sort arrow.
-    const int margin = 3 * details->style()->pixelMetric(QStyle::PM_HeaderMargin) + 16;
+    return details && details->model() ? details : nullptr;
+}
+
+void widenColumns(QTreeView& details) {
+    QHeaderView* header = details.header();
     for (int column = kSize; column < header->count(); ++column) {
-        const QString title = details->model()->headerData(column, Qt::Horizontal).toString();
-        int width = headerText.horizontalAdvance(title);
-        for (const QString& sample : widestTexts(column)) {
-            width = std::max(width, text.horizontalAdvance(sample));
-        }
-        const QModelIndex root = details->rootIndex();
-        for (int row = 0; row < details->model()->rowCount(root); ++row) {
-            const QString shown = details->model()->index(row, column, root).data().toString();
-            width = std::max(width, text.horizontalAdvance(shown));
-        }
-        header->resizeSection(column, std::max(header->sectionSize(column), width + margin));
+        header->resizeSection(column,
+                              std::max(header->sectionSize(column), shownWidth(details, column)));
     }
 }
+
+void showColumnsWhole(QFileDialog& dialog) {
+    if (QTreeView* details = detailView(dialog)) {
+        widenColumns(*details);
+        fitDialogToColumns(dialog, *details);
+    }
+}
+
+// The view's final width is known only once the dialog is laid out for showing; the dialog
+// can still grow then, before it appears and is placed over its owner.
+class FitOnShow : public QObject {
+  public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            if (auto dialog = qobject_cast<QFileDialog*>(watched)) showColumnsWhole(*dialog);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 }  // namespace
 
 void russianFileList(QFileDialog& dialog) {
     dialog.setProxyModel(new RussianFileColumns(&dialog));
-    widenColumns(dialog);
+    if (QTreeView* details = detailView(dialog)) widenColumns(*details);
+    dialog.installEventFilter(new FitOnShow(&dialog));
     // A folder's entries arrive after it is shown; a type's name may be longer than the samples.
     if (const auto files = dialog.findChild<QFileSystemModel*>()) {
         QObject::connect(files, &QFileSystemModel::directoryLoaded, &dialog,
-                         [&dialog] { widenColumns(dialog); });
+                         [&dialog] {
+                             if (dialog.isVisible()) {
+                                 showColumnsWhole(dialog);
+                             } else if (QTreeView* details = detailView(dialog)) {
+                                 widenColumns(*details);
+                             }
+                         });
     }
 }
 

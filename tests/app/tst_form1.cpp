@@ -1,5 +1,8 @@
 #include <QComboBox>
+#include <optional>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QDialogButtonBox>
 #include <QDropEvent>
 #include <QMimeData>
@@ -9,6 +12,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "app/CaptionFit.h"
@@ -58,6 +62,26 @@ class EnabledChanges : public QObject {
         return false;
     }
 };
+
+// Runs `call` with programs looked up only in `root`/bin and installed data (desktop entries)
+// only in `root`/share, then puts the environment back as it was.
+template <typename Call>
+auto withSystemFolders(const QString& root, Call call) {
+    const QByteArray names[] = {"PATH", "XDG_DATA_DIRS"};
+    const QString folders[] = {root + "/bin", root + "/share"};
+    QList<std::optional<QByteArray>> saved;
+    for (int i = 0; i < 2; ++i) {
+        saved << (qEnvironmentVariableIsSet(names[i]) ? std::optional(qgetenv(names[i]))
+                                                      : std::nullopt);
+        qputenv(names[i], QFile::encodeName(folders[i]));
+    }
+    const auto result = call();
+    for (int i = 0; i < 2; ++i) {
+        if (saved[i]) qputenv(names[i], *saved[i]);
+        else qunsetenv(names[i]);
+    }
+    return result;
+}
 
 }  // namespace
 
@@ -492,7 +516,9 @@ class TestForm1 : public QObject {
         // The next start has them again, from the group "Extras".
         app::Form1 restarted(f.settings(), {std::make_unique<ScriptedFileDialogs>(),
                                             std::make_unique<ScriptedMessageBoxes>(),
-                                            [] { return std::unique_ptr<word::Application>(); }});
+                                            [] { return std::unique_ptr<word::Application>(); },
+                                            {},
+                                            {}});
         QCOMPARE(restarted.findChild<QLabel*>("lblExtras")->toolTip(), line);
         QCOMPARE(restarted.options().counts, options.counts);
         QCOMPARE(int(restarted.options().order), int(options.order));
@@ -638,6 +664,42 @@ class TestForm1 : public QObject {
         QCOMPARE(app::chooseResultViewer(defaultEntry, officeSuite) ==
                      app::ResultViewer::OfficeSuiteUntitled,
                  untitled);
+    }
+
+    // The suite counts for showing only with its word processor's desktop entry: a suite
+    // installed to convert documents has soffice without it, and crashes on a shown table.
+    void officeSuiteForShowing_data() {
+        QTest::addColumn<bool>("soffice");
+        QTest::addColumn<bool>("wordProcessorEntry");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("the whole suite") << true << true << true;
+        QTest::newRow("only the converting suite") << true << false << false;
+        QTest::newRow("an entry without soffice") << false << true << false;
+        QTest::newRow("no suite") << false << false << false;
+    }
+    void officeSuiteForShowing() {
+        QFETCH(bool, soffice);
+        QFETCH(bool, wordProcessorEntry);
+        QFETCH(bool, found);
+        QTemporaryDir system;
+        QVERIFY(QDir(system.path()).mkpath("bin") && QDir(system.path()).mkpath("share/applications"));
+        const QString program = system.filePath("bin/soffice");
+        if (soffice) {
+            QFile file(program);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("#!/bin/sh\n");
+            file.close();
+            QVERIFY(file.setPermissions(file.permissions() | QFile::ExeOwner));
+        }
+        if (wordProcessorEntry) {
+            QFile entry(system.filePath("share/applications/libreoffice-writer.desktop"));
+            QVERIFY(entry.open(QIODevice::WriteOnly));
+            entry.write("[Desktop Entry]\nType=Application\nName=Writer\nExec=soffice --writer %U\n");
+        }
+        const QString suite = withSystemFolders(system.path(), [] {
+            return app::officeSuiteForShowing();
+        });
+        QCOMPARE(suite, found ? program : QString());
     }
 
     void cancelWhileIdleCloses() {

@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -6,6 +7,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -173,6 +176,45 @@ class TestFileDialogs : public QObject {
             QTRY_VERIFY2_WITH_TIMEOUT(header->sectionSize(column) > widest, qPrintable(title), 5000);
         }
         QLocale::setDefault(QLocale::system());
+    }
+
+    // Qt sizes its dialog for English columns; opened as the pickers open it, the dialog shows
+    // the Russian ones whole, with nothing past the view's right edge, and stays on its screen.
+    void fileListShowsEveryColumn_data() {
+        QTest::addColumn<bool>("save");
+        QTest::newRow("open") << false;
+        QTest::newRow("save") << true;
+    }
+    void fileListShowsEveryColumn() {
+        QFETCH(bool, save);
+        QTemporaryDir folder;
+        QVERIFY(QDir(folder.path()).mkdir("папка"));
+        QVERIFY(touch(folder.filePath("отчёт за квартал.docx")));
+        QFileDialog dialog;
+        platform::prepareFileDialog(dialog, save, "Укажите источник", "", folder.path(), "");
+        dialog.setViewMode(QFileDialog::Detail);
+        auto details = dialog.findChild<QTreeView*>("treeView");
+        QVERIFY(details);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QTRY_VERIFY_WITH_TIMEOUT(details->model()->rowCount(details->rootIndex()) == 2, 5000);
+        QApplication::processEvents();
+
+        QHeaderView* header = details->header();
+        const auto columnEnd = [header](int column) {
+            return header->sectionViewportPosition(column) + header->sectionSize(column);
+        };
+        for (int column = 0; column < header->count(); ++column) {
+            const QString title = details->model()->headerData(column, Qt::Horizontal).toString();
+            QTRY_VERIFY2_WITH_TIMEOUT(details->horizontalScrollBar()->maximum() == 0 &&
+                                          columnEnd(column) <= details->viewport()->width(),
+                                      qPrintable(QString("%1 ends at %2 of %3")
+                                                     .arg(title)
+                                                     .arg(columnEnd(column))
+                                                     .arg(details->viewport()->width())),
+                                      5000);
+        }
+        QVERIFY(dialog.screen()->availableGeometry().contains(dialog.frameGeometry()));
     }
 
     void replaceQuestion_data() {
