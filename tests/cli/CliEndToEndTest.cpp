@@ -19,9 +19,11 @@
 #include "../pipeline/TempFolder.h"
 #include "pipeline/TextRules.h"
 #include "support/Cp1251.h"
+#include "support/Processes.h"
 #include "word/formats/Readers.h"
 
 using testing_support::TempFolder;
+using testing_support::goneOrZombie;
 
 namespace {
 
@@ -314,14 +316,6 @@ TEST_F(CliEndToEnd, ControlCharactersInFileNamesArePrintedEscaped) {
     EXPECT_EQ(listed.exitCode, 0) << listed.err;
     EXPECT_EQ(listed.err.rfind("Источники:\n" + folder.file("line\\nbreak.docx") + "  (", 0), 0u)
         << listed.err;
-}
-
-bool goneOrZombie(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text;
-    if (!std::getline(stat, text)) return true;
-    const size_t paren = text.rfind(')');
-    return paren != std::string::npos && paren + 2 < text.size() && text[paren + 2] == 'Z';
 }
 
 // A stop signal arriving while the office suite converts a source (the suite here is a script

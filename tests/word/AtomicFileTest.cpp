@@ -1,12 +1,10 @@
 // Saving atomically: a failure leaves an existing file as it was and no temporary file behind;
 // a success replaces the file whole.
 
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -231,37 +229,21 @@ INSTANTIATE_TEST_SUITE_P(
                       SpecialCase{"Socket", socketIn, S_IFSOCK}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Runs `body` where folder permissions hold: as it is for a user, in a child process that has
-// given up root (as nobody, owning `folder`) for root. The result is body's.
-int withoutRoot(const std::string& folder, const std::function<int()>& body) {
-    if (geteuid() != 0) return body();
-    constexpr uid_t kNobody = 65534;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-        lchown(entry.path().c_str(), kNobody, kNobody);
-    }
-    lchown(folder.c_str(), kNobody, kNobody);
-    const pid_t child = fork();
-    if (child == 0) {
-        if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(99);
-        _exit(body());
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 98;
-}
-
 TEST(Save, WritableFileInAReadOnlyFolderIsRewrittenInPlace) {
     ScratchFolder folder;
     const std::string path = existingIn(folder, 0700, 0640);
     struct stat before {};
     ASSERT_EQ(stat(path.c_str(), &before), 0);
 
-    const int result = withoutRoot(folder.path(), [&] {
-        chmod(folder.file("sub").c_str(), 0500);
-        return smallDocument()->saveAs(path).ok ? 0 : 1;
-    });
+    const testing_support::UnprivilegedRun saving =
+        testing_support::runUnprivileged(folder.path(), [&] {
+            chmod(folder.file("sub").c_str(), 0500);
+            const Status saved = smallDocument()->saveAs(path);
+            return saved.ok ? std::string("saved") : saved.error;
+        });
 
-    ASSERT_EQ(result, 0);
+    ASSERT_TRUE(saving.ran) << saving.problem;
+    ASSERT_EQ(saving.output, "saved");
     EXPECT_TRUE(isDocx(path));
     struct stat after {};
     ASSERT_EQ(stat(path.c_str(), &after), 0);
@@ -274,14 +256,16 @@ TEST(Save, InPlaceWriteFailingPartWayPutsTheOldContentBack) {
     ScratchFolder folder;
     const std::string path = existingIn(folder, 0700, 0600);
 
-    const int result = withoutRoot(folder.path(), [&] {
-        chmod(folder.file("sub").c_str(), 0500);
-        FileSizeLimit limit(64);
-        const Status saved = smallDocument()->saveAs(path);
-        return saved.ok ? 1 : saved.error == "Файл слишком велик" ? 0 : 2;
-    });
+    const testing_support::UnprivilegedRun saving =
+        testing_support::runUnprivileged(folder.path(), [&] {
+            chmod(folder.file("sub").c_str(), 0500);
+            FileSizeLimit limit(64);
+            const Status saved = smallDocument()->saveAs(path);
+            return saved.ok ? std::string("saved") : saved.error;
+        });
 
-    EXPECT_EQ(result, 0);
+    ASSERT_TRUE(saving.ran) << saving.problem;
+    EXPECT_EQ(saving.output, "Файл слишком велик");
     EXPECT_EQ(testing_support::readWholeFile(path), kOldBytes);
     EXPECT_EQ(folder.entries(folder.file("sub")), std::vector<std::string>{"result.doc"});
 }

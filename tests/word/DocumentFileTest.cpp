@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ReaderTestSupport.h"
+#include "support/Processes.h"
 #include "support/Unprivileged.h"
 #include "word/CfbFixture.h"
 #include "word/Contract.h"
@@ -25,6 +26,7 @@ namespace word {
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::goneOrZombie;
 using testing_support::failureName;
 using testing_support::utf8;
 using testing_support::wellFormed;
@@ -290,14 +292,6 @@ TEST_F(DocumentFileOnDisk, ConverterGetsPrivateFoldersAndAnAbsolutePath) {
     EXPECT_EQ(args[8], "700");
     EXPECT_EQ(args[9], "700");
     EXPECT_FALSE(fs::exists(privateFolder)) << privateFolder;
-}
-
-bool goneOrZombie(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text;
-    if (!std::getline(stat, text)) return true;
-    const size_t paren = text.rfind(')');
-    return paren != std::string::npos && paren + 2 < text.size() && text[paren + 2] == 'Z';
 }
 
 // A suite that outlives its limit is killed with the children it started. The suite first
