@@ -21,4 +21,6 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n, libqt6svg6")
 # word processor cannot); the suite also reads unusual formats.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
     "xdg-utils, libreoffice-writer, fonts-liberation2")
+# Every Debian package says whose it is and under what terms.
+install(FILES ${CMAKE_SOURCE_DIR}/res/copyright DESTINATION share/doc/wordsieve)
 include(CPack)
