@@ -196,15 +196,13 @@ Run::Walk Run::walkSources() {
     return Walk::Finished;
 }
 
-// Source `index`, taken from `ahead` when it was read there. The next source starts being read
-// ahead first, so that both threads work while this one is still being read. A failure's reason
-// is kept for openFailed.
+// Source `index`, taken from `ahead` when it was read there; then the next source starts being
+// read ahead, while this one is walked. (Starting it before this one is taken would have two
+// documents parsed at once: a few percent sooner done, for half as much memory again.) A
+// failure's reason is kept for openFailed.
 std::unique_ptr<word::Document> Run::openSource(size_t index, ReadAhead& ahead) {
     const word::OpenOptions options{m_options.extraParts};
     const ReadAhead current = std::move(ahead);
-    if (index + 1 < m_sources.size()) {
-        ahead = m_application->openAhead(m_sources[index + 1], options);
-    }
     std::unique_ptr<word::Document> document;
     if (current) {
         document = current->take(m_interruption);
@@ -212,6 +210,9 @@ std::unique_ptr<word::Document> Run::openSource(size_t index, ReadAhead& ahead) 
     } else {
         document = m_application->open(m_sources[index], options);
         m_openFailure = m_application->lastOpenFailure();
+    }
+    if (index + 1 < m_sources.size()) {
+        ahead = m_application->openAhead(m_sources[index + 1], options);
     }
     return document;
 }

@@ -635,13 +635,12 @@ INSTANTIATE_TEST_SUITE_P(Answers, RunBuildStop,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RunBuildTest, ReadAheadKeepsTheSourceOrderAndTheResult) {
-    // The second source is asked for before the first is opened, and taken after the first
-    // was walked.
+    // The second source is asked for once the first is open, and taken after it was walked.
     engine.script.readsAhead = true;
     EXPECT_EQ(run(), RunOutcome::Done);
     EXPECT_EQ(engine.result.body, u"\r\nдом\r\nпёс\r\nёж\r\n");
     EXPECT_EQ(log.only({"engine"}),
-              (std::vector<std::string>{"engine:start", "engine:ahead " + b, "engine:open " + a,
+              (std::vector<std::string>{"engine:start", "engine:open " + a, "engine:ahead " + b,
                                         "engine:close a.docx", "engine:take " + b,
                                         "engine:close b.docx", "engine:add"}));
     EXPECT_TRUE(log.has("files:Обработано 2 из 2 файлов"));
@@ -686,7 +685,7 @@ TEST_P(RunBuildReadAhead, SourceReadAheadIsGivenUpWhenTheWalkEndsEarly) {
     const std::vector<std::string> engineCalls = log.only({"engine"});
     const auto abandon = std::find(engineCalls.begin(), engineCalls.end(), "engine:abandon " + b);
     ASSERT_NE(abandon, engineCalls.end());
-    EXPECT_EQ(abandon - engineCalls.begin(), 3);  // after start, ahead b, open a
+    EXPECT_EQ(abandon - engineCalls.begin(), 3);  // after start, open a, ahead b
     EXPECT_FALSE(log.has("engine:take " + b));
 }
 
