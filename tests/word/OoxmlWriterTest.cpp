@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ResultTestSupport.h"
+#include "word/Utf.h"
 #include "word/result/OoxmlWriter.h"
 #include "word/result/ResultDoc.h"
 
@@ -77,6 +78,33 @@ INSTANTIATE_TEST_SUITE_P(
                       RunCase{"SurrogatePairKept", u"\xD83D\xDE00!", "t(\xF0\x9F\x98\x80!)"},
                       RunCase{"NothingWritable", u"\x01", ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WriterPackage, LargeBodyIsWrittenWholeAndInOrder) {
+    // A body this large is written in two halves at once and zipped from both pieces.
+    constexpr int kCount = 70'000;
+    std::u16string body = u"\r\n";
+    std::vector<std::string> expected;
+    for (int i = 0; i < kCount; ++i) {
+        const std::string item = "слово" + std::to_string(i);
+        body += toUtf16(item) + u"\r\n";
+        expected.push_back(item);
+    }
+    expected.push_back("");  // the closing paragraph a body ending in a line end leaves
+    testing_support::ScratchFolder folder;
+    const std::string path = folder.file("большой.docx");
+    auto doc = createResultDocument({});
+    ASSERT_TRUE(doc->setText(body));
+    ASSERT_TRUE(doc->addTableAtStart());
+    ASSERT_TRUE(doc->insertSummary(u"Итог"));
+    const Status saved = doc->saveAs(path);
+    ASSERT_TRUE(saved.ok) << saved.error;
+
+    const testing_support::BodyView view = testing_support::viewBody(
+        testing_support::zipEntry(path, "word/document.xml").value_or(""));
+    ASSERT_TRUE(view.parsed);
+    EXPECT_EQ(view.cell, std::vector<std::string>{"Итог"});
+    EXPECT_EQ(view.paragraphs, expected);
+}
 
 TEST(WriterPackage, SavedFileIsACompleteDocxUnderTheGivenName) {
     testing_support::ScratchFolder folder;

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "word/result/InParallel.h"
 #include "word/result/OoxmlParts.h"
 
 namespace word {
@@ -162,15 +163,20 @@ void appendParagraph(std::string& out, std::u16string_view text) {
     out += "</w:r></w:p>";
 }
 
-void appendParagraphs(std::string& out, const ParagraphList& paragraphs) {
+// Paragraphs [begin, end) of `paragraphs`.
+void appendParagraphs(std::string& out, const ParagraphList& paragraphs, size_t begin,
+                      size_t end) {
     // Sorted, the paragraphs are read all over their buffer: asking for each text a few
     // paragraphs ahead hides most of the waits for memory.
     constexpr size_t kAhead = 8;
-    const size_t count = paragraphs.size();
-    for (size_t i = 0; i < count; ++i) {
-        if (i + kAhead < count) __builtin_prefetch(paragraphs[i + kAhead].data());
+    for (size_t i = begin; i < end; ++i) {
+        if (i + kAhead < end) __builtin_prefetch(paragraphs[i + kAhead].data());
         appendParagraph(out, paragraphs[i]);
     }
+}
+
+void appendParagraphs(std::string& out, const ParagraphList& paragraphs) {
+    appendParagraphs(out, paragraphs, 0, paragraphs.size());
 }
 
 void appendTable(std::string& out, const ParagraphList& cellParagraphs) {
@@ -225,17 +231,54 @@ void appendCountTable(std::string& out, const CountTable& table) {
     out += "</w:tbl>";
 }
 
+size_t estimatedSize(const ParagraphList& paragraphs, size_t begin, size_t end) {
+    size_t size = 0;
+    for (size_t i = begin; i < end; ++i) size += 48 + paragraphs[i].size() * 2;
+    return size;
+}
+
 size_t estimatedSize(const ResultModel& model) {
-    size_t size = 4096;
-    for (const auto* list : {&model.cellParagraphs, &model.paragraphs}) {
-        for (std::u16string_view text : *list) size += 48 + text.size() * 2;
-    }
+    size_t size = 4096 + estimatedSize(model.cellParagraphs, 0, model.cellParagraphs.size());
     if (model.counts) {
         for (const CountTable::Row& row : model.counts->rows) {
             size += 160 * (row.counts.size() + 1) + row.item.size() * 2;
         }
     }
     return size;
+}
+
+// Below this many body paragraphs one thread writes them all.
+constexpr size_t kTwoThreadsFrom = 1 << 16;
+
+// word/document.xml in two pieces to be joined as they are: the second half of a large body is
+// written on a second thread meanwhile.
+std::vector<std::string> documentXmlPieces(const ResultModel& model) {
+    const ParagraphList& body = model.paragraphs;
+    const size_t half = body.size() >= kTwoThreadsFrom ? body.size() / 2 : body.size();
+    std::vector<std::string> pieces(2);
+    bool secondMade = true;
+    inParallel(
+        [&] {
+            try {
+                pieces[1].reserve(estimatedSize(body, half, body.size()) + kDocumentEnd.size());
+                appendParagraphs(pieces[1], body, half, body.size());
+                // The body must end with a paragraph, also when the table took over the only one.
+                if (body.empty()) pieces[1] += "<w:p/>";
+                pieces[1] += kDocumentEnd;
+            } catch (const std::bad_alloc&) {
+                secondMade = false;
+            }
+        },
+        [&] {
+            std::string& first = pieces[0];
+            first.reserve(estimatedSize(model) + estimatedSize(body, 0, half));
+            first += kDocumentStart;
+            if (model.hasTable) appendTable(first, model.cellParagraphs);
+            if (model.counts) appendCountTable(first, *model.counts);
+            appendParagraphs(first, body, 0, half);
+        });
+    if (!secondMade) throw std::bad_alloc();
+    return pieces;
 }
 
 struct ZipDiscard {
@@ -248,7 +291,7 @@ using ZipSourcePtr = std::unique_ptr<zip_source_t, ZipSourceFree>;
 
 struct Part {
     const char* name;
-    std::string_view bytes;
+    std::vector<std::string_view> pieces;  // the part's bytes, joined as they are
 };
 
 // zlib's fastest level. On the result's repetitive markup zlib's default (6) takes four times
@@ -257,7 +300,13 @@ struct Part {
 constexpr zip_uint32_t kDeflateLevel = 1;
 
 bool addPart(zip_t* archive, const Part& part) {
-    zip_source_t* source = zip_source_buffer(archive, part.bytes.data(), part.bytes.size(), 0);
+    std::vector<zip_buffer_fragment_t> fragments;
+    for (std::string_view piece : part.pieces) {
+        fragments.push_back({reinterpret_cast<zip_uint8_t*>(const_cast<char*>(piece.data())),
+                             piece.size()});
+    }
+    zip_source_t* source =
+        zip_source_buffer_fragment(archive, fragments.data(), fragments.size(), 0);
     if (!source) return false;
     const zip_int64_t index = zip_file_add(archive, part.name, source, ZIP_FL_ENC_UTF_8);
     if (index < 0) {
@@ -309,28 +358,20 @@ std::optional<std::string> zipInMemory(const std::vector<Part>& parts) {
 }  // namespace
 
 std::string documentXml(const ResultModel& model) {
-    std::string out;
-    out.reserve(estimatedSize(model));
-    out += kDocumentStart;
-    if (model.hasTable) appendTable(out, model.cellParagraphs);
-    if (model.counts) appendCountTable(out, *model.counts);
-    appendParagraphs(out, model.paragraphs);
-    // The body must end with a paragraph, also when the table took over the only one.
-    if (model.paragraphs.empty()) out += "<w:p/>";
-    out += kDocumentEnd;
-    return out;
+    const std::vector<std::string> pieces = documentXmlPieces(model);
+    return pieces[0] + pieces[1];
 }
 
 std::optional<std::string> docxPackage(const ResultModel& model) {
     try {
-        const std::string document = documentXml(model);
+        const std::vector<std::string> document = documentXmlPieces(model);
         return zipInMemory({
-            {"[Content_Types].xml", kContentTypes},
-            {"_rels/.rels", kPackageRelationships},
-            {"word/document.xml", document},
-            {"word/_rels/document.xml.rels", kDocumentRelationships},
-            {"word/styles.xml", kStyles},
-            {"docProps/core.xml", kCoreProperties},
+            {"[Content_Types].xml", {kContentTypes}},
+            {"_rels/.rels", {kPackageRelationships}},
+            {"word/document.xml", {document[0], document[1]}},
+            {"word/_rels/document.xml.rels", {kDocumentRelationships}},
+            {"word/styles.xml", {kStyles}},
+            {"docProps/core.xml", {kCoreProperties}},
         });
     } catch (const std::bad_alloc&) {
         return std::nullopt;

@@ -6,11 +6,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <new>
-#include <system_error>
-#include <thread>
+
+#include "word/result/InParallel.h"
 
 namespace word {
 namespace {
@@ -30,27 +29,6 @@ std::unique_ptr<icu::Collator> makeRussianCollator() {
     collator->setReorderCodes(&noReordering, 1, status);
     if (U_FAILURE(status)) return nullptr;
     return collator;
-}
-
-// Runs `work` on a second thread while this one runs `own`, or one after the other when no
-// thread can be had. `work` must not throw; whatever `own` throws is passed on once `work` is
-// done.
-void inParallel(const std::function<void()>& work, const std::function<void()>& own) {
-    std::thread helper;
-    try {
-        helper = std::thread(work);
-    } catch (const std::system_error&) {
-        work();
-        own();
-        return;
-    }
-    try {
-        own();
-    } catch (...) {
-        helper.join();
-        throw;
-    }
-    helper.join();
 }
 
 // Sort keys in one buffer, each ending with its 0 byte, so that a comparison is a strcmp and
