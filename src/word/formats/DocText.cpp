@@ -1,7 +1,6 @@
 #include "word/formats/DocText.h"
 
 #include <algorithm>
-#include <ranges>
 #include <vector>
 
 #include "word/StoryBuilder.h"
@@ -45,7 +44,8 @@ class StoryWalker {
         auto first = std::partition_point(pieces.begin(), pieces.end(), [&](const DocPiece& p) {
             return p.cpEnd < m_source.cpBegin;
         });
-        for (const DocPiece& piece : std::ranges::subrange(first, pieces.end())) {
+        for (auto it = first; it != pieces.end(); ++it) {
+            const DocPiece& piece = *it;
             if (piece.cpStart >= m_source.ccpText) break;
             ReadStatus status = walkPiece(piece);
             if (!status.ok()) return ReadResult::fail(status.failure, status.detail);
