@@ -15,9 +15,9 @@
 namespace {
 
 namespace fs = std::filesystem;
-using cfbfixture::Piece;
-using cfbfixture::Word6Doc;
-using cfbfixture::Word97Doc;
+using testing_support::Piece;
+using testing_support::Word6Doc;
+using testing_support::Word97Doc;
 
 void save(const fs::path& dir, const std::string& name, const std::string& bytes) {
     fs::create_directories(dir);
@@ -32,13 +32,13 @@ std::string cell(const std::string& inner) { return "<w:tc>" + inner + "</w:tc>"
 
 // Each seed package, and its main part alone for the targets that skip the zip layer.
 void saveDocx(const fs::path& dir, const std::string& name, const std::string& body) {
-    save(dir, name + ".docx", wordtest::makeDocx(body));
-    save(dir.parent_path() / "docx_xml", name + ".xml", wordtest::docxDocumentXml(body));
+    save(dir, name + ".docx", testing_support::makeDocx(body));
+    save(dir.parent_path() / "docx_xml", name + ".xml", testing_support::docxDocumentXml(body));
 }
 
 void saveOdt(const fs::path& dir, const std::string& name, const std::string& text) {
-    save(dir, name + ".odt", wordtest::makeOdt(text));
-    save(dir.parent_path() / "odt_xml", name + ".xml", wordtest::odtContentXml(text));
+    save(dir, name + ".odt", testing_support::makeOdt(text));
+    save(dir.parent_path() / "odt_xml", name + ".xml", testing_support::odtContentXml(text));
 }
 
 void writeDocx(const fs::path& dir) {
@@ -88,9 +88,9 @@ void writeDoc(const fs::path& dir) {
                u"b\x07\x07"
                u"after\r",
                false, 0}}};
-    table.paragraphs[0] = cfbfixture::flagSprm(0x2416);
-    table.paragraphs[1] = cfbfixture::flagSprm(0x2416);
-    table.paragraphs[2] = cfbfixture::flagSprm(0x2416) + cfbfixture::flagSprm(0x2417);
+    table.paragraphs[0] = testing_support::flagSprm(0x2416);
+    table.paragraphs[1] = testing_support::flagSprm(0x2416);
+    table.paragraphs[2] = testing_support::flagSprm(0x2416) + testing_support::flagSprm(0x2417);
     save(dir, "table97.doc", table.build().bytes);
     save(dir, "fields97.doc",
          Word97Doc{{Piece{u"Page \x13 PAGE \x14"
@@ -128,7 +128,7 @@ void writeStreams(const fs::path& dir, const fs::path& document) {
     std::string table;
     if (!file.readStream("1Table", table).ok()) file.readStream("0Table", table);
     std::string seed;
-    cfbfixture::appendU32(seed, static_cast<uint32_t>(wordDocument.size()));
+    testing_support::appendU32(seed, static_cast<uint32_t>(wordDocument.size()));
     save(dir, document.filename().string() + ".streams", seed + wordDocument + table);
 }
 
