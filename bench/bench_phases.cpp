@@ -3,10 +3,14 @@
 // from there to the end (drain, sort, save or list). For bench/compare:
 //   bench_phases [wordsieve-cli arguments...]
 // prints on stdout one line "reading_s writing_s" (the listing, if any, goes to /dev/null).
+// With BENCH_STEPS=1 in the environment it also prints on stderr how long each long step of the
+// writing stage took, and how much of the stage went between them (the drain, mostly).
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -28,7 +32,14 @@ class TimedHost : public cli::TerminalHost {
         writingStarted = Clock::now();
         cli::TerminalHost::beginWritingStage();
     }
+    void runWritingStep(const std::function<void()>& step,
+                        const std::function<void()>& tick) override {
+        const auto started = Clock::now();
+        cli::TerminalHost::runWritingStep(step, tick);
+        steps.push_back(std::chrono::duration<double>(Clock::now() - started).count());
+    }
     Clock::time_point writingStarted{};
+    std::vector<double> steps;  // seconds, in the order the steps ran
 };
 
 double secondsBetween(Clock::time_point from, Clock::time_point to) {
@@ -55,7 +66,15 @@ int main(int argc, char** argv) {
     });
     const auto ended = Clock::now();
     if (host.writingStarted == Clock::time_point{}) host.writingStarted = ended;
-    std::printf("%.3f %.3f\n", secondsBetween(started, host.writingStarted),
-                secondsBetween(host.writingStarted, ended));
+    const double writing = secondsBetween(host.writingStarted, ended);
+    std::printf("%.3f %.3f\n", secondsBetween(started, host.writingStarted), writing);
+    if (const char* steps = std::getenv("BENCH_STEPS"); steps && *steps == '1') {
+        double inSteps = 0;
+        for (size_t i = 0; i < host.steps.size(); ++i) {
+            std::fprintf(stderr, "step %zu: %.3f s\n", i + 1, host.steps[i]);
+            inSteps += host.steps[i];
+        }
+        std::fprintf(stderr, "between steps: %.3f s\n", writing - inSteps);
+    }
     return outcome == pipeline::RunOutcome::Done ? 0 : 1;
 }

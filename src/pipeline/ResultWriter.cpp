@@ -157,10 +157,15 @@ bool showResult(RunHost& host, word::ResultDocument& document, const WritingTick
 
 }  // namespace
 
+bool SortsByCollation(const RunOptions& options) {
+    return !options.counts && options.order == ItemOrder::Default && modeTexts(options.mode).sorted;
+}
+
 WrittenResult WriteResultDocument(word::Application& application, RunHost& host,
                                   DictionaryStore& store, std::u16string& summary, SummaryEnd end,
                                   const WritingTick& tick,
-                                  const std::vector<std::u16string>& sourceNames) {
+                                  const std::vector<std::u16string>& sourceNames,
+                                  KeysAhead* keysAhead) {
     end.itemCount = store.ItemCount();
     host.setStepText("Запись словаря в файл результата...");
     CompleteSummary(summary, end);
@@ -170,14 +175,22 @@ WrittenResult WriteResultDocument(word::Application& application, RunHost& host,
     if (end.options.counts || end.options.order != ItemOrder::Default) {
         made = writeOrdered(document, host, store, end, sourceNames, tick);
     } else {
+        // The store's texts go with the drain: the keys made of them are taken first.
+        std::unique_ptr<word::CollationKeys> keys;
+        if (keysAhead) longStep(host, tick, [&] { keys = keysAhead->finish(store); });
         {
             std::u16string body = drainIntoBody(host, store, tick);
             if (document) longStep(host, tick, [&] { made = document->takeText(std::move(body)); });
         }
         host.showProgress(end.itemCount > 0 ? static_cast<int32_t>(end.itemCount) : 0, -1);
-        if (made && modeTexts(end.options.mode).sorted) {
+        if (made && SortsByCollation(end.options)) {
             host.setStepText("Сортировка словаря...");
-            if (document) longStep(host, tick, [&] { made = document->sortParagraphs(); });
+            if (document) {
+                longStep(host, tick, [&] {
+                    made = keys ? document->sortParagraphsByKeys(*keys) : document->sortParagraphs();
+                    keys.reset();
+                });
+            }
         }
     }
     if (made && document) {

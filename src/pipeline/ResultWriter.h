@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "pipeline/DictionaryStore.h"
+#include "pipeline/KeysAhead.h"
 #include "pipeline/RunHost.h"
 #include "pipeline/RunSummary.h"
 #include "word/Contract.h"
@@ -34,11 +35,19 @@ struct WrittenResult {
 // is not sorted. With counts the body is empty and the items stand in the document's table of
 // counts instead, one row each, with the store's counts: the total, then one per source, headed
 // by `sourceNames` (the store must then have counted per source).
+//
+// `keysAhead`, when given, has been keying the store's items while they were read; the document
+// is sorted by those keys.
 using WritingTick = std::function<void()>;
 WrittenResult WriteResultDocument(word::Application& application, RunHost& host,
                                   DictionaryStore& store, std::u16string& summary, SummaryEnd end,
                                   const WritingTick& tick = {},
-                                  const std::vector<std::u16string>& sourceNames = {});
+                                  const std::vector<std::u16string>& sourceNames = {},
+                                  KeysAhead* keysAhead = nullptr);
+
+// Whether WriteResultDocument has the document sort the items by their collation (rather than
+// putting them in an order of the run's own, or leaving them unsorted).
+bool SortsByCollation(const RunOptions& options);
 
 enum class ResultFate { Saved, Shown, NotWritten, NoDocument };
 

@@ -6,6 +6,7 @@
 #include "pipeline/ExceptionList.h"
 #include "pipeline/FileSystem.h"
 #include "pipeline/FirstForms.h"
+#include "pipeline/KeysAhead.h"
 #include "pipeline/MatchFolding.h"
 #include "pipeline/ProcessItem.h"
 #include "pipeline/ProgressDisplay.h"
@@ -104,6 +105,7 @@ class Run {
             m_pipeline.firstForms = &*m_firstForms;
         }
         m_store.countPerSource(options.counts);
+        if (SortsByCollation(options)) m_keysAhead.emplace();
     }
 
     RunOutcome execute(const StartApplication& startWord);
@@ -135,6 +137,7 @@ class Run {
     const LocaleFormat m_locale;
 
     DictionaryStore m_store;
+    std::optional<KeysAhead> m_keysAhead;  // after the store: it goes first
     std::optional<FirstForms> m_firstForms;
     ItemPipeline m_pipeline;
     std::unique_ptr<word::Application> m_application;
@@ -239,6 +242,7 @@ Run::Walk Run::walkDocument(size_t index, ReadAhead& ahead) {
     while (items && items->next()) {
         ++m_itemsRead;
         ProcessItem(*items, m_pipeline);
+        if (m_keysAhead) m_keysAhead->catchUp(m_store);
         const Walk tail = perItemTail(*items);
         if (tail != Walk::Finished) return tail;
     }
@@ -312,7 +316,8 @@ RunOutcome Run::writeAndFinish() {
         SummaryEnd end{m_exceptionsPath, m_options, m_started, m_startSeconds,
                        m_host.now(),     0,         m_locale};
         result = WriteResultDocument(*m_application, m_host, m_store, m_summary, std::move(end),
-                                     tick, sourceNames(m_sources));
+                                     tick, sourceNames(m_sources),
+                                     m_keysAhead ? &*m_keysAhead : nullptr);
         if (result.incomplete) return abandonIncompleteResult();
     }
     m_host.showProgress(m_documentEnd, -1);

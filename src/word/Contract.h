@@ -17,6 +17,8 @@
 
 namespace word {
 
+class CollationKeys;  // word/result/ParagraphSort.h
+
 enum class Unit { Words, Sentences, Paragraphs };
 
 struct Status {
@@ -74,6 +76,13 @@ public:
     // Sorts all paragraphs ascending (Russian collation, case-insensitive first, stable,
     // empty paragraphs first).
     virtual bool sortParagraphs() = 0;
+    // The same, with the collation keys of the items of a body "CR LF, item, CR LF, ..., item,
+    // CR LF" made ahead, in the items' order: the document may sort by them instead of keying
+    // its paragraphs anew. By default it sorts as ever.
+    virtual bool sortParagraphsByKeys(const CollationKeys& keys) {
+        (void)keys;
+        return sortParagraphs();
+    }
     // Puts a one-cell table before everything.
     virtual bool addTableAtStart() = 0;
     // Puts the summary into the table's cell; its CR LF lines become the cell's paragraphs.

@@ -14,6 +14,7 @@
 #include "pipeline/RunBuild.h"
 #include "pipeline/TextRules.h"
 #include "word/Contract.h"
+#include "word/result/ParagraphSort.h"
 
 namespace testing_support {
 
@@ -50,6 +51,7 @@ struct FakeResult {
     std::u16string body;
     std::u16string summary;
     bool sorted = false;
+    std::optional<size_t> keysMadeAhead;  // how many items' keys the sort was given
     bool table = false;
     std::optional<word::CountTable> counts;
     std::string savedAs;
@@ -142,6 +144,10 @@ class FakeResultDocument : public word::ResultDocument {
         m_log.add("result:sort");
         m_result.sorted = true;
         return !m_script.sortFails;
+    }
+    bool sortParagraphsByKeys(const word::CollationKeys& keys) override {
+        m_result.keysMadeAhead = keys.size();
+        return sortParagraphs();
     }
     bool addTableAtStart() override {
         m_log.add("result:table");

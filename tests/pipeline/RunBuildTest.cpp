@@ -634,6 +634,75 @@ INSTANTIATE_TEST_SUITE_P(Answers, RunBuildStop,
                                            StopCase{"SaveNo", true, Answer::No}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Keys for the document's sort are made while the sources are read. They must stand for every
+// item the result holds, a stop's partial result too, and a run that sorts otherwise or not at
+// all makes none; a run given up ends their thread with it.
+struct KeysCase {
+    const char* name;
+    std::function<void(pipeline::RunOptions&)> options;
+    int stopAt;  // the item whose bar update asks for a stop; 0: none
+    Answer answer;
+    RunOutcome outcome;
+    bool keyedAhead;
+};
+
+void PrintTo(const KeysCase& c, std::ostream* os) { *os << c.name; }
+
+class RunBuildKeysAhead : public RunBuildTest, public ::testing::WithParamInterface<KeysCase> {
+  public:
+    // Enough distinct words for several hand-overs to the keying thread.
+    static constexpr int kWords = 3 * 4096 + 5;
+
+    static std::vector<FakeItem> distinctWords(int count) {
+        const std::u16string letters = u"абвгдежзийклмнопрстуфхцчшщэюя";
+        std::vector<FakeItem> items;
+        for (int i = 0; i < count; ++i) {
+            std::u16string word = u"сл";
+            for (size_t n = static_cast<size_t>(i) + letters.size(); n > 0; n /= letters.size()) {
+                word += letters[n % letters.size()];
+            }
+            items.push_back({word + u" ", i + 1});
+        }
+        return items;
+    }
+};
+
+TEST_P(RunBuildKeysAhead, StandForTheItemsOfTheResult) {
+    const KeysCase& c = GetParam();
+    engine.sources[a] = {u"a.docx", kWords + 1, 100, distinctWords(kWords)};
+    host.boxes = {a, "", "", "", ""};
+    c.options(host.runOptions);
+    if (c.stopAt > 0) {
+        host.answers = {c.answer};
+        stopAtItem(c.stopAt);
+    }
+    EXPECT_EQ(run(), c.outcome);
+    if (!c.keyedAhead) {
+        EXPECT_EQ(engine.result.keysMadeAhead, std::nullopt);
+        return;
+    }
+    const size_t itemsInResult =
+        static_cast<size_t>(std::count(engine.result.body.begin(), engine.result.body.end(),
+                                       u'\n')) - 1;
+    EXPECT_GT(itemsInResult, 2u * 4096) << "too few items for the keying thread";
+    EXPECT_EQ(engine.result.keysMadeAhead, itemsInResult);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, RunBuildKeysAhead,
+    ::testing::Values(
+        KeysCase{"Sorted", [](auto&) {}, 0, Answer::Yes, RunOutcome::Done, true},
+        KeysCase{"StopKeepingThePartialResult", [](auto&) {}, 9000, Answer::Yes,
+                 RunOutcome::Stopped, true},
+        KeysCase{"StopWithoutResult", [](auto&) {}, 9000, Answer::No, RunOutcome::Stopped,
+                 false},
+        KeysCase{"Unsorted", [](auto& o) { o.mode = BuildMode::Sentences; }, 0, Answer::Yes,
+                 RunOutcome::Done, false},
+        KeysCase{"OrderOfTheRunsOwn",
+                 [](auto& o) { o.order = pipeline::ItemOrder::Alphabetical; }, 0, Answer::Yes,
+                 RunOutcome::Done, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(RunBuildTest, ReadAheadKeepsTheSourceOrderAndTheResult) {
     // The second source is asked for once the first is open, and taken after it was walked.
     engine.script.readsAhead = true;

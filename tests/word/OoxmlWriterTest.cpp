@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "ResultTestSupport.h"
@@ -104,6 +108,47 @@ TEST(WriterPackage, LargeBodyIsWrittenWholeAndInOrder) {
     ASSERT_TRUE(view.parsed);
     EXPECT_EQ(view.cell, std::vector<std::string>{"Итог"});
     EXPECT_EQ(view.paragraphs, expected);
+}
+
+// The CRC-32 the zip file at `path` gives for its entry `name`.
+std::optional<uint32_t> zipEntryCrc(const std::string& path, const char* name) {
+    zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY, nullptr);
+    if (!archive) return std::nullopt;
+    std::optional<uint32_t> crc;
+    zip_stat_t info;
+    if (zip_stat(archive, name, 0, &info) == 0 && (info.valid & ZIP_STAT_CRC)) crc = info.crc;
+    zip_discard(archive);
+    return crc;
+}
+
+TEST(WriterPackage, MainPartHoldsTheDocumentXmlExactly) {
+    // The main part is deflated apart from the others, as it is written; a large body in two
+    // streams at once, joined into the one entry.
+    for (const int count : {3, 70'000}) {
+        std::u16string body = u"\r\n";
+        for (int i = 0; i < count; ++i) body += u"слово&" + toUtf16(std::to_string(i)) + u"\r\n";
+        auto doc = createResultDocument({});
+        ASSERT_TRUE(doc->setText(body));
+        ASSERT_TRUE(doc->addTableAtStart());
+        ASSERT_TRUE(doc->insertSummary(u"Итог"));
+        testing_support::ScratchFolder folder;
+        const std::string path = folder.file("result.docx");
+        ASSERT_TRUE(doc->saveAs(path).ok);
+
+        ResultModel model;
+        model.paragraphs = ParagraphList::split(body);
+        ASSERT_TRUE(addTableAtStart(model));
+        model.cellParagraphs.insertBeforeFirst(u"Итог");
+        const std::string xml = documentXml(model);
+        const std::optional<std::string> saved =
+            testing_support::zipEntry(path, "word/document.xml");
+        ASSERT_TRUE(saved) << count << " paragraphs";
+        EXPECT_TRUE(*saved == xml) << count << " paragraphs";
+        // Readers check the entry against its CRC.
+        EXPECT_EQ(zipEntryCrc(path, "word/document.xml"),
+                  crc32_z(0, reinterpret_cast<const Bytef*>(xml.data()), xml.size()))
+            << count << " paragraphs";
+    }
 }
 
 TEST(WriterPackage, SavedFileIsACompleteDocxUnderTheGivenName) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,9 +33,7 @@ TEST_P(SortParagraphs, GivesDictionaryOrder) {
 
 const std::u16string kLong(300, u'я');
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SortParagraphs,
-    ::testing::Values(
+const SortCase kSortCases[] = {
         SortCase{"CaseDecidesOnlyBetweenOtherwiseEqualTexts",
                  {u"ДОМ", u"дома", u"Дом", u"дом", u"ДОМА"},
                  {u"дом", u"Дом", u"ДОМ", u"дома", u"ДОМА"}},
@@ -56,8 +55,62 @@ INSTANTIATE_TEST_SUITE_P(
                  {u"ко\u00ADт", u"кот", u"к\u00ADот", u"кот\x01", u"кит"},
                  {u"кит", u"ко\u00ADт", u"кот", u"к\u00ADот", u"кот\x01"}},
         SortCase{"LongTexts", {kLong + u"б", kLong + u"а"}, {kLong + u"а", kLong + u"б"}},
-        SortCase{"NothingToSort", {u""}, {u""}}),
-    [](const auto& info) { return std::string(info.param.name); });
+        SortCase{"NothingToSort", {u""}, {u""}}};
+
+const auto caseName = [](const auto& info) { return std::string(info.param.name); };
+
+INSTANTIATE_TEST_SUITE_P(Cases, SortParagraphs, ::testing::ValuesIn(kSortCases), caseName);
+
+// The keys of `texts`, made one after another as a run makes them while it reads.
+std::unique_ptr<CollationKeys> keysOf(const Paragraphs& texts) {
+    auto keys = std::make_unique<CollationKeys>();
+    for (const std::u16string& text : texts) EXPECT_TRUE(keys->add(text));
+    return keys;
+}
+
+// The body a run gives the document: CR LF, then each item followed by CR LF.
+std::u16string bodyOf(const Paragraphs& items) {
+    std::u16string body = u"\r\n";
+    for (const std::u16string& item : items) body += item + u"\r\n";
+    return body;
+}
+
+// Keys made ahead sort a run's body exactly as keying its paragraphs at the sort does.
+class SortByKeysMadeAhead : public ::testing::TestWithParam<SortCase> {};
+
+TEST_P(SortByKeysMadeAhead, GivesTheSameOrder) {
+    const Paragraphs& items = GetParam().given;
+    ParagraphList keyed = ParagraphList::split(bodyOf(items));
+    ParagraphList keyedAtTheSort = keyed;
+    const std::unique_ptr<CollationKeys> keys = keysOf(items);
+    ASSERT_TRUE(sortParagraphs(keyed, *keys));
+    ASSERT_TRUE(sortParagraphs(keyedAtTheSort));
+    EXPECT_EQ(testing_support::textsOf(keyed), testing_support::textsOf(keyedAtTheSort));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SortByKeysMadeAhead, ::testing::ValuesIn(kSortCases), caseName);
+
+TEST(SortByKeysMadeAheadThatDoNotFit, KeysTheParagraphsAnew) {
+    // An item holding a line end is two paragraphs of the body: the keys made of the items no
+    // longer stand for the paragraphs, and the sort must not take them.
+    struct Mismatch {
+        const char* name;
+        Paragraphs items;
+        Paragraphs keyed;
+    };
+    const Mismatch cases[] = {
+        {"ItemWithLineEnd", {u"ж\r\nв", u"б", u"а"}, {u"ж\r\nв", u"б", u"а"}},
+        {"ItemWithLoneCarriageReturn", {u"в\rг", u"б", u"а"}, {u"в\rг", u"б", u"а"}},
+        {"KeysOfFewerItems", {u"в", u"б", u"а"}, {u"в", u"б"}},
+    };
+    for (const Mismatch& c : cases) {
+        ParagraphList list = ParagraphList::split(bodyOf(c.items));
+        ParagraphList expected = list;
+        ASSERT_TRUE(sortParagraphs(expected));
+        ASSERT_TRUE(sortParagraphs(list, *keysOf(c.keyed)));
+        EXPECT_EQ(testing_support::textsOf(list), testing_support::textsOf(expected)) << c.name;
+    }
+}
 
 TEST(SortParagraphsAtScale, EqualTextsStayInOriginalOrder) {
     // Words in mixed case, each repeated with a tag of ignorable U+0001 characters that makes
@@ -84,6 +137,13 @@ TEST(SortParagraphsAtScale, EqualTextsStayInOriginalOrder) {
         ParagraphList list = testing_support::listOf(paragraphs);
         ASSERT_TRUE(sortParagraphs(list));
         EXPECT_EQ(testing_support::textsOf(list), expected) << size << " paragraphs";
+
+        // The same with the keys made ahead, as for a run's body.
+        ParagraphList body = ParagraphList::split(bodyOf(paragraphs));
+        ASSERT_TRUE(sortParagraphs(body, *keysOf(paragraphs)));
+        expected.insert(expected.begin(), u"");
+        expected.push_back(u"");
+        EXPECT_EQ(testing_support::textsOf(body), expected) << size << " paragraphs, keyed ahead";
     }
 }
 

@@ -1,9 +1,12 @@
 #include "word/result/OoxmlWriter.h"
 
 #include <zip.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
 #include <string_view>
@@ -249,36 +252,179 @@ size_t estimatedSize(const ResultModel& model) {
 
 // Below this many body paragraphs one thread writes them all.
 constexpr size_t kTwoThreadsFrom = 1 << 16;
+// Paragraphs written between two hand-overs to a sink: about a megabyte of markup.
+constexpr size_t kParagraphsPerBlock = 16'384;
 
-// word/document.xml in two pieces to be joined as they are: the second half of a large body is
-// written on a second thread meanwhile.
+// Takes what has been written of word/document.xml so far; may consume it.
+using XmlSink = std::function<void(std::string&)>;
+
+// word/document.xml is written in two pieces to be joined as they are: the start, the tables
+// and the first paragraphs of the body; then the rest of the body and the end. Each piece is
+// handed to its sink a block of paragraphs at a time.
+size_t firstPieceEnd(const ParagraphList& body) {
+    return body.size() >= kTwoThreadsFrom ? body.size() / 2 : body.size();
+}
+
+void appendParagraphBlocks(std::string& out, const ParagraphList& paragraphs, size_t begin,
+                           size_t end, const XmlSink& sink) {
+    for (size_t block = begin; block < end; block += kParagraphsPerBlock) {
+        appendParagraphs(out, paragraphs, block, std::min(end, block + kParagraphsPerBlock));
+        sink(out);
+    }
+}
+
+void writeFirstPiece(const ResultModel& model, std::string& out, const XmlSink& sink) {
+    const ParagraphList& body = model.paragraphs;
+    out += kDocumentStart;
+    if (model.hasTable) appendTable(out, model.cellParagraphs);
+    if (model.counts) appendCountTable(out, *model.counts);
+    sink(out);
+    appendParagraphBlocks(out, body, 0, firstPieceEnd(body), sink);
+}
+
+void writeSecondPiece(const ResultModel& model, std::string& out, const XmlSink& sink) {
+    const ParagraphList& body = model.paragraphs;
+    appendParagraphBlocks(out, body, firstPieceEnd(body), body.size(), sink);
+    // The body must end with a paragraph, also when the table took over the only one.
+    if (body.empty()) out += "<w:p/>";
+    out += kDocumentEnd;
+    sink(out);
+}
+
+// Both pieces at once, the second on a second thread when the body is large; `second` must
+// not throw (it catches what it needs to).
+void writePieces(const ResultModel& model, const std::function<void()>& second,
+                 const std::function<void()>& first) {
+    if (firstPieceEnd(model.paragraphs) == model.paragraphs.size()) {
+        first();
+        second();
+    } else {
+        inParallel(second, first);
+    }
+}
+
+// word/document.xml in two pieces to be joined as they are.
 std::vector<std::string> documentXmlPieces(const ResultModel& model) {
     const ParagraphList& body = model.paragraphs;
-    const size_t half = body.size() >= kTwoThreadsFrom ? body.size() / 2 : body.size();
+    const size_t half = firstPieceEnd(body);
     std::vector<std::string> pieces(2);
+    const XmlSink keep = [](std::string&) {};
     bool secondMade = true;
-    inParallel(
+    writePieces(
+        model,
         [&] {
             try {
                 pieces[1].reserve(estimatedSize(body, half, body.size()) + kDocumentEnd.size());
-                appendParagraphs(pieces[1], body, half, body.size());
-                // The body must end with a paragraph, also when the table took over the only one.
-                if (body.empty()) pieces[1] += "<w:p/>";
-                pieces[1] += kDocumentEnd;
+                writeSecondPiece(model, pieces[1], keep);
             } catch (const std::bad_alloc&) {
                 secondMade = false;
             }
         },
         [&] {
-            std::string& first = pieces[0];
-            first.reserve(estimatedSize(model) + estimatedSize(body, 0, half));
-            first += kDocumentStart;
-            if (model.hasTable) appendTable(first, model.cellParagraphs);
-            if (model.counts) appendCountTable(first, *model.counts);
-            appendParagraphs(first, body, 0, half);
+            pieces[0].reserve(estimatedSize(model) + estimatedSize(body, 0, half));
+            writeFirstPiece(model, pieces[0], keep);
         });
     if (!secondMade) throw std::bad_alloc();
     return pieces;
+}
+
+// zlib's fastest level. On the result's repetitive markup zlib's default (6) takes four times
+// as long (three seconds for a dictionary of 3.6 million words) for a file a fifth smaller;
+// libzip's own default (9) takes twice as long again.
+constexpr int kDeflateLevel = 1;
+
+// Raw deflate (as a zip entry holds it) of bytes given piece by piece, with their CRC-32 and
+// length. Streams deflated apart join into one: every stream but the last ends on a byte
+// boundary without a final block, and none refers back into another.
+class Deflater {
+  public:
+    Deflater() {
+        if (deflateInit2(&m_stream, kDeflateLevel, Z_DEFLATED, -MAX_WBITS, 8,
+                         Z_DEFAULT_STRATEGY) != Z_OK) {
+            throw std::bad_alloc();
+        }
+    }
+    ~Deflater() { deflateEnd(&m_stream); }
+    Deflater(const Deflater&) = delete;
+    Deflater& operator=(const Deflater&) = delete;
+
+    // Deflates `bytes` and lets go of them.
+    void take(std::string& bytes) {
+        add(bytes, Z_NO_FLUSH);
+        bytes.clear();
+    }
+    // Ends the stream: with a final block when it is the last of the entry, otherwise at a byte
+    // boundary for the next to follow.
+    void finish(bool last) { add({}, last ? Z_FINISH : Z_SYNC_FLUSH); }
+
+    const std::string& deflated() const { return m_out; }
+    std::string& deflated() { return m_out; }
+    uLong crc() const { return m_crc; }
+    uint64_t size() const { return m_size; }
+
+  private:
+    void add(std::string_view bytes, int flush) {
+        if (bytes.size() > UINT32_MAX) throw std::bad_alloc();  // a block is far smaller
+        // A null buffer would ask crc32_z for the initial value instead.
+        if (!bytes.empty()) {
+            m_crc = crc32_z(m_crc, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size());
+        }
+        m_size += bytes.size();
+        m_stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+        m_stream.avail_in = static_cast<uInt>(bytes.size());
+        for (;;) {
+            constexpr size_t kRoom = size_t{1} << 16;
+            const size_t used = m_out.size();
+            m_out.resize(used + kRoom);
+            m_stream.next_out = reinterpret_cast<Bytef*>(m_out.data() + used);
+            m_stream.avail_out = static_cast<uInt>(kRoom);
+            const int result = deflate(&m_stream, flush);
+            m_out.resize(used + kRoom - m_stream.avail_out);
+            if (result == Z_STREAM_ERROR) throw std::bad_alloc();
+            if (m_stream.avail_in == 0 && m_stream.avail_out != 0) return;
+        }
+    }
+
+    z_stream m_stream{};
+    std::string m_out;
+    uLong m_crc = crc32_z(0, nullptr, 0);
+    uint64_t m_size = 0;
+};
+
+// word/document.xml deflated, the two pieces on two threads at once, each as it is written: the
+// markup of a large dictionary never stands whole in memory.
+struct DeflatedPart {
+    std::string bytes;
+    uint64_t size = 0;
+    uLong crc = 0;
+};
+
+DeflatedPart deflatedDocumentXml(const ResultModel& model) {
+    Deflater first;
+    Deflater second;
+    bool secondMade = true;
+    writePieces(
+        model,
+        [&] {
+            try {
+                std::string xml;
+                writeSecondPiece(model, xml, [&](std::string& out) { second.take(out); });
+                second.finish(true);
+            } catch (const std::bad_alloc&) {
+                secondMade = false;
+            }
+        },
+        [&] {
+            std::string xml;
+            writeFirstPiece(model, xml, [&](std::string& out) { first.take(out); });
+            first.finish(false);
+        });
+    if (!secondMade) throw std::bad_alloc();
+    DeflatedPart part{std::move(first.deflated()), first.size() + second.size(),
+                      crc32_combine(first.crc(), second.crc(),
+                                    static_cast<z_off_t>(second.size()))};
+    part.bytes += second.deflated();
+    return part;
 }
 
 struct ZipDiscard {
@@ -292,14 +438,84 @@ using ZipSourcePtr = std::unique_ptr<zip_source_t, ZipSourceFree>;
 struct Part {
     const char* name;
     std::vector<std::string_view> pieces;  // the part's bytes, joined as they are
+    const DeflatedPart* deflated = nullptr;  // or the part deflated already
 };
 
-// zlib's fastest level. On the result's repetitive markup zlib's default (6) takes four times
-// as long (three seconds for a dictionary of 3.6 million words) for a file a fifth smaller;
-// libzip's own default (9) takes twice as long again.
-constexpr zip_uint32_t kDeflateLevel = 1;
+// A source of bytes deflated already, which the archive takes as they are.
+class DeflatedSource {
+  public:
+    explicit DeflatedSource(const DeflatedPart& part) : m_part(part) { zip_error_init(&m_error); }
+    ~DeflatedSource() { zip_error_fini(&m_error); }
+
+    static zip_int64_t callback(void* state, void* data, zip_uint64_t length,
+                                zip_source_cmd_t command) {
+        return static_cast<DeflatedSource*>(state)->answer(data, length, command);
+    }
+
+  private:
+    zip_int64_t answer(void* data, zip_uint64_t length, zip_source_cmd_t command) {
+        switch (command) {
+            case ZIP_SOURCE_OPEN:
+                m_read = 0;
+                return 0;
+            case ZIP_SOURCE_READ: {
+                const size_t count = std::min<size_t>(length, m_part.bytes.size() - m_read);
+                std::memcpy(data, m_part.bytes.data() + m_read, count);
+                m_read += count;
+                return static_cast<zip_int64_t>(count);
+            }
+            case ZIP_SOURCE_CLOSE:
+                return 0;
+            case ZIP_SOURCE_STAT: {
+                zip_stat_t* stat = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &m_error);
+                if (!stat) return -1;
+                zip_stat_init(stat);
+                stat->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC;
+                stat->size = m_part.size;
+                stat->comp_size = m_part.bytes.size();
+                stat->comp_method = ZIP_CM_DEFLATE;
+                stat->crc = static_cast<zip_uint32_t>(m_part.crc);
+                return sizeof(zip_stat_t);
+            }
+            case ZIP_SOURCE_ERROR:
+                return zip_error_to_data(&m_error, data, length);
+            case ZIP_SOURCE_FREE:
+                delete this;
+                return 0;
+            case ZIP_SOURCE_SUPPORTS:
+                return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ,
+                                                      ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                                      ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+            default:
+                zip_error_set(&m_error, ZIP_ER_OPNOTSUPP, 0);
+                return -1;
+        }
+    }
+
+    const DeflatedPart& m_part;
+    zip_error_t m_error;
+    size_t m_read = 0;
+};
+
+zip_source_t* deflatedSource(zip_t* archive, const DeflatedPart& part) {
+    auto* state = new DeflatedSource(part);
+    zip_source_t* source = zip_source_function(archive, &DeflatedSource::callback, state);
+    if (!source) delete state;
+    return source;
+}
+
+bool addDeflatedPart(zip_t* archive, const Part& part) {
+    zip_source_t* source = deflatedSource(archive, *part.deflated);
+    if (!source) return false;
+    if (zip_file_add(archive, part.name, source, ZIP_FL_ENC_UTF_8) < 0) {
+        zip_source_free(source);
+        return false;
+    }
+    return true;
+}
 
 bool addPart(zip_t* archive, const Part& part) {
+    if (part.deflated) return addDeflatedPart(archive, part);
     std::vector<zip_buffer_fragment_t> fragments;
     for (std::string_view piece : part.pieces) {
         fragments.push_back({reinterpret_cast<zip_uint8_t*>(const_cast<char*>(piece.data())),
@@ -314,7 +530,7 @@ bool addPart(zip_t* archive, const Part& part) {
         return false;
     }
     return zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE,
-                                    kDeflateLevel) == 0;
+                                    static_cast<zip_uint32_t>(kDeflateLevel)) == 0;
 }
 
 std::optional<std::string> readWhole(zip_source_t* source) {
@@ -364,11 +580,11 @@ std::string documentXml(const ResultModel& model) {
 
 std::optional<std::string> docxPackage(const ResultModel& model) {
     try {
-        const std::vector<std::string> document = documentXmlPieces(model);
+        const DeflatedPart document = deflatedDocumentXml(model);
         return zipInMemory({
             {"[Content_Types].xml", {kContentTypes}},
             {"_rels/.rels", {kPackageRelationships}},
-            {"word/document.xml", {document[0], document[1]}},
+            {"word/document.xml", {}, &document},
             {"word/_rels/document.xml.rels", {kDocumentRelationships}},
             {"word/styles.xml", {kStyles}},
             {"docProps/core.xml", {kCoreProperties}},

@@ -31,43 +31,62 @@ std::unique_ptr<icu::Collator> makeRussianCollator() {
     return collator;
 }
 
-// Sort keys in one buffer, each ending with its 0 byte, so that a comparison is a strcmp and
-// each key is computed once: the keys of texts [begin, end).
+// Sort keys in large blocks, each ending with its 0 byte, so that a comparison is a strcmp and
+// each key is computed once. Blocks never move: a key stays where it was made.
 class SortKeys {
   public:
-    // May throw std::bad_alloc.
+    // Keys `text` as the next one. May throw std::bad_alloc.
+    bool add(const icu::Collator& collator, std::u16string_view text) {
+        if (text.size() > static_cast<size_t>(INT32_MAX)) return false;
+        const int32_t length = static_cast<int32_t>(text.size());
+        if (m_free < kLeastRoom) newBlock(kBlockBytes);
+        int32_t needed = collator.getSortKey(text.data(), length, m_next, roomFor(m_free));
+        if (needed <= 0) return false;
+        if (static_cast<size_t>(needed) > m_free) {
+            newBlock(std::max(kBlockBytes, static_cast<size_t>(needed)));
+            needed = collator.getSortKey(text.data(), length, m_next, roomFor(m_free));
+            if (needed <= 0 || static_cast<size_t>(needed) > m_free) return false;
+        }
+        m_keys.push_back(reinterpret_cast<const char*>(m_next));
+        m_next += needed;
+        m_free -= static_cast<size_t>(needed);
+        return true;
+    }
+
+    // The keys of texts [begin, end). May throw std::bad_alloc.
     template <class Texts>
     bool build(const icu::Collator& collator, const Texts& texts, size_t begin, size_t end) {
         m_begin = begin;
-        m_offsets.reserve(end - begin);
-        m_bytes.reserve((end - begin) * 16);
-        std::vector<uint8_t> key(256);
+        m_keys.reserve(end - begin);
         for (size_t i = begin; i < end; ++i) {
-            const std::u16string_view text = texts[i];
-            if (text.size() > static_cast<size_t>(INT32_MAX)) return false;
-            const int32_t length = static_cast<int32_t>(text.size());
-            int32_t needed = collator.getSortKey(text.data(), length, key.data(),
-                                                 static_cast<int32_t>(key.size()));
-            if (needed <= 0) return false;
-            if (static_cast<size_t>(needed) > key.size()) {
-                key.resize(static_cast<size_t>(needed));
-                needed = collator.getSortKey(text.data(), length, key.data(), needed);
-                if (needed <= 0 || static_cast<size_t>(needed) > key.size()) return false;
-            }
-            m_offsets.push_back(m_bytes.size());
-            m_bytes.insert(m_bytes.end(), key.begin(), key.begin() + needed);
+            if (!add(collator, texts[i])) return false;
         }
         return true;
     }
 
-    const char* key(size_t index) const {
-        return reinterpret_cast<const char*>(m_bytes.data() + m_offsets[index - m_begin]);
-    }
+    const char* key(size_t index) const { return m_keys[index - m_begin]; }
+    size_t size() const { return m_keys.size(); }
 
   private:
+    static constexpr size_t kBlockBytes = size_t{1} << 20;
+    // Below this much room a block is left for a new one rather than tried: a word's key takes
+    // a few dozen bytes.
+    static constexpr size_t kLeastRoom = 64;
+
+    static int32_t roomFor(size_t free) {
+        return static_cast<int32_t>(std::min(free, static_cast<size_t>(INT32_MAX)));
+    }
+    void newBlock(size_t bytes) {
+        m_blocks.emplace_back(new uint8_t[bytes]);
+        m_next = m_blocks.back().get();
+        m_free = bytes;
+    }
+
     size_t m_begin = 0;
-    std::vector<uint8_t> m_bytes;
-    std::vector<size_t> m_offsets;
+    std::vector<std::unique_ptr<uint8_t[]>> m_blocks;
+    uint8_t* m_next = nullptr;
+    size_t m_free = 0;
+    std::vector<const char*> m_keys;
 };
 
 // Below this many texts a second thread costs more than it saves.
@@ -137,7 +156,8 @@ SortEntry entryFor(const char* key, size_t index, bool empty) {
 
 // Empty texts first, then the order of strcmp over the whole keys, then the original order:
 // a strict total order, so an unstable sort gives the stable result.
-bool entryLess(const KeyTable& keys, const SortEntry& a, const SortEntry& b) {
+template <class Keys>
+bool entryLess(const Keys& keys, const SortEntry& a, const SortEntry& b) {
     if (a.empty != b.empty) return a.empty;
     if (a.prefix != b.prefix) return a.prefix < b.prefix;
     if (a.prefix2 != b.prefix2) return a.prefix2 < b.prefix2;
@@ -149,14 +169,9 @@ bool entryLess(const KeyTable& keys, const SortEntry& a, const SortEntry& b) {
     return a.index < b.index;
 }
 
-// The first `count` texts in collation order; may throw std::bad_alloc.
-template <class Texts>
-std::optional<std::vector<SortEntry>> sortedEntries(const Texts& texts, size_t count) {
-    const std::unique_ptr<icu::Collator> collator = makeRussianCollator();
-    if (!collator) return std::nullopt;
-    if (count > UINT32_MAX) return std::nullopt;
-    KeyTable keys;
-    if (!keys.build(*collator, texts, count)) return std::nullopt;
+// The first `count` texts in collation order, by their `keys`; may throw std::bad_alloc.
+template <class Keys, class Texts>
+std::vector<SortEntry> sortedByKeys(const Keys& keys, const Texts& texts, size_t count) {
     std::vector<SortEntry> order(count);
     for (size_t i = 0; i < count; ++i) order[i] = entryFor(keys.key(i), i, texts[i].empty());
     const auto less = [&](const SortEntry& a, const SortEntry& b) { return entryLess(keys, a, b); };
@@ -171,7 +186,67 @@ std::optional<std::vector<SortEntry>> sortedEntries(const Texts& texts, size_t c
     return order;
 }
 
+// The first `count` texts in collation order; may throw std::bad_alloc.
+template <class Texts>
+std::optional<std::vector<SortEntry>> sortedEntries(const Texts& texts, size_t count) {
+    const std::unique_ptr<icu::Collator> collator = makeRussianCollator();
+    if (!collator) return std::nullopt;
+    if (count > UINT32_MAX) return std::nullopt;
+    KeyTable keys;
+    if (!keys.build(*collator, texts, count)) return std::nullopt;
+    return sortedByKeys(keys, texts, count);
+}
+
+// Puts the first `count` paragraphs in `order`; the rest stay where they are.
+void reorderFirst(ParagraphList& paragraphs, const std::vector<SortEntry>& order) {
+    std::vector<uint32_t> positions;
+    positions.reserve(paragraphs.size());
+    for (const SortEntry& entry : order) positions.push_back(entry.index);
+    for (size_t i = order.size(); i < paragraphs.size(); ++i) {
+        positions.push_back(static_cast<uint32_t>(i));
+    }
+    paragraphs.reorder(positions);
+}
+
+// The keys made ahead, as the keys of a list whose first text is the empty one before them.
+class KeysAfterEmptyFirst {
+  public:
+    explicit KeysAfterEmptyFirst(const SortKeys& keys) : m_keys(keys) {}
+    const char* key(size_t index) const { return index == 0 ? "" : m_keys.key(index - 1); }
+
+  private:
+    const SortKeys& m_keys;
+};
+
 }  // namespace
+
+class CollationKeys::Table {
+  public:
+    Table() : m_collator(makeRussianCollator()), m_usable(m_collator != nullptr) {}
+
+    bool add(std::u16string_view text) {
+        if (!m_usable) return false;
+        try {
+            m_usable = m_keys.size() < UINT32_MAX && m_keys.add(*m_collator, text);
+        } catch (const std::bad_alloc&) {
+            m_usable = false;
+        }
+        return m_usable;
+    }
+    bool usable() const { return m_usable; }
+    const SortKeys& keys() const { return m_keys; }
+
+  private:
+    std::unique_ptr<icu::Collator> m_collator;
+    SortKeys m_keys;
+    bool m_usable;
+};
+
+CollationKeys::CollationKeys() : m_table(std::make_unique<Table>()) {}
+CollationKeys::~CollationKeys() = default;
+bool CollationKeys::add(std::u16string_view text) noexcept { return m_table->add(text); }
+bool CollationKeys::usable() const { return m_table->usable(); }
+size_t CollationKeys::size() const { return m_table->keys().size(); }
 
 std::optional<std::vector<size_t>> collationOrder(const std::vector<std::u16string>& texts) {
     try {
@@ -197,11 +272,22 @@ bool sortParagraphs(ParagraphList& paragraphs) {
     try {
         const std::optional<std::vector<SortEntry>> order = sortedEntries(paragraphs, count);
         if (!order) return false;
-        std::vector<uint32_t> positions;
-        positions.reserve(paragraphs.size());
-        for (const SortEntry& entry : *order) positions.push_back(entry.index);
-        if (keepClosingLast) positions.push_back(static_cast<uint32_t>(count));
-        paragraphs.reorder(positions);
+        reorderFirst(paragraphs, *order);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+bool sortParagraphs(ParagraphList& paragraphs, const CollationKeys& keys) {
+    const bool fits = keys.usable() && paragraphs.size() == keys.size() + 2 &&
+                      paragraphs.front().empty() && paragraphs.back().empty();
+    if (!fits) return sortParagraphs(paragraphs);
+    const size_t count = paragraphs.size() - 1;  // the closing paragraph stays last
+    if (count < 2) return true;
+    try {
+        const KeysAfterEmptyFirst shifted(keys.m_table->keys());
+        reorderFirst(paragraphs, sortedByKeys(shifted, paragraphs, count));
         return true;
     } catch (const std::bad_alloc&) {
         return false;

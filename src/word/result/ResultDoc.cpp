@@ -53,6 +53,9 @@ class ResultDoc final : public ResultDocument {
     }
 
     bool sortParagraphs() override { return m_model && word::sortParagraphs(m_model->paragraphs); }
+    bool sortParagraphsByKeys(const CollationKeys& keys) override {
+        return m_model && word::sortParagraphs(m_model->paragraphs, keys);
+    }
 
     bool addTableAtStart() override {
         if (!m_model) return false;
