@@ -86,6 +86,19 @@ std::string docxWithEveryPart() {
                {"rC", "comments", "comments.xml", comments}});
 }
 
+// A floating box holding a box of its own (a table), then a second box: the inner box follows
+// the whole outer one, and the second box follows both.
+std::string docxWithNestedTextBoxes() {
+    auto box = [](const std::string& content) {
+        return R"(<w:r><w:pict><v:shape style="position:absolute"><v:textbox><w:txbxContent>)" +
+               content + "</w:txbxContent></v:textbox></v:shape></w:pict></w:r>";
+    };
+    const std::string inner =
+        "<w:tbl><w:tr><w:tc>" + wPara(wRun("In")) + "</w:tc></w:tr></w:tbl>";
+    const std::string outer = wPara(wRun("Out1") + box(inner)) + wPara(wRun("Out2"));
+    return makeDocx(wPara(wRun("Main") + box(outer) + box(wPara(wRun("Next")))));
+}
+
 std::string docxWithTableInNote() {
     const std::string table =
         "<w:tbl><w:tr><w:tc>" + wPara(wRun("Cell")) + "</w:tc></w:tr></w:tbl>";
@@ -241,6 +254,8 @@ std::vector<PartCase> partCases() {
         {"DocxTextBoxes", docxWithEveryPart, kTextBoxes, kDocxMain, u"Box\r", ""},
         {"DocxAll", docxWithEveryPart, kAll, kDocxMain,
          u"\x02 Note\r\x02 End\rHead\rPage 7\r\x05Remark\rBox\r", ""},
+        {"DocxNestedTextBoxes", docxWithNestedTextBoxes, kTextBoxes, u"Main\r",
+         u"Out1\rOut2\rIn\r\a\r\aNext\r", "0 0 0 1 1 0"},
         {"DocxTableInNote", docxWithTableInNote, kNotes, u"Main\r", u"Note\rCell\r\a\r\a\r",
          "0 0 1 1 0"},
         {"DocxDeletedTextBoxIsNotRead",

@@ -200,24 +200,22 @@ std::vector<std::string> entriesOfKinds(const std::vector<Relationship>& relatio
     return entries;
 }
 
-void collectHeaderReferences(pugi::xml_node node, std::vector<std::string>& ids) {
-    for (pugi::xml_node child : node.children()) {
-        if (child.type() != pugi::node_element) continue;
-        std::string_view name = localName(child);
-        if (name == "headerReference" || name == "footerReference") {
-            ids.emplace_back(attributeByLocalName(child, "id"));
-        } else {
-            collectHeaderReferences(child, ids);
-        }
-    }
+// Streams the package part `entry` (any case) into `read`. A part that is not there gives
+// nothing; one that cannot be read gives its failure.
+template <class Read>
+ReadStatus streamPart(const ZipArchive& archive, const std::string& entry, size_t limit,
+                      Read read) {
+    auto stored = archive.storedName(entry);
+    if (!stored) return {};
+    auto stream = archive.stream(*stored, limit);
+    if (!stream.ok()) return stream;
+    return read(*stream.value);
 }
 
 // The header and footer parts the sections show, each once, in the order the sections name
 // them; parts no section names are never shown and not read.
-std::vector<std::string> headerEntries(pugi::xml_node document,
+std::vector<std::string> headerEntries(const std::vector<std::string>& ids,
                                        const std::vector<Relationship>& relationships) {
-    std::vector<std::string> ids;
-    collectHeaderReferences(document, ids);
     std::vector<std::string> entries;
     for (const std::string& id : ids) {
         for (const Relationship& r : relationships) {
@@ -231,51 +229,39 @@ std::vector<std::string> headerEntries(pugi::xml_node document,
 }
 
 ReadStatus readStoryParts(const ZipArchive& archive, const std::vector<std::string>& entries,
-                          size_t limit, StoryBuilder& story) {
+                          size_t limit, StoryBuilder* story, StoryBuilder* textBoxes) {
     for (const std::string& entry : entries) {
-        ReadStatus status = withPart(archive, entry, limit, [&](pugi::xml_node root) {
-            return readDocxStories(root, story);
+        ReadStatus status = streamPart(archive, entry, limit, [&](ByteSource& xml) {
+            return readDocxStories(xml, story, textBoxes);
         });
         if (!status.ok()) return status;
     }
     return {};
 }
 
-ReadStatus readTextBoxes(const ZipArchive& archive, pugi::xml_node document,
-                         const std::vector<std::string>& headers, size_t limit,
-                         StoryBuilder& story) {
-    ReadStatus status = readDocxTextBoxes(document, story);
-    for (size_t i = 0; status.ok() && i < headers.size(); ++i) {
-        status = withPart(archive, headers[i], limit,
-                          [&](pugi::xml_node root) { return readDocxTextBoxes(root, story); });
-    }
-    return status;
-}
-
 ReadStatus readOtherStories(const ZipArchive& archive, const std::string& mainEntry,
-                            pugi::xml_node document, size_t limit, PartStories& parts) {
+                            const std::vector<std::string>& headerIds, size_t limit,
+                            PartStories& parts) {
     std::vector<Relationship> relationships;
     ReadStatus status = mainPartRelationships(archive, mainEntry, limit, relationships);
     if (!status.ok()) return status;
-    const std::vector<std::string> headers = headerEntries(document, relationships);
+    const std::vector<std::string> headers = headerEntries(headerIds, relationships);
     if (parts.wants(DocumentPart::Notes)) {
         status = readStoryParts(archive, entriesOfKinds(relationships, {"footnotes", "endnotes"}),
-                                limit, parts.builder(DocumentPart::Notes));
+                                limit, &parts.builder(DocumentPart::Notes), nullptr);
         if (!status.ok()) return status;
     }
-    if (parts.wants(DocumentPart::Headers)) {
-        status =
-            readStoryParts(archive, headers, limit, parts.builder(DocumentPart::Headers));
+    StoryBuilder* textBoxes =
+        parts.wants(DocumentPart::TextBoxes) ? &parts.builder(DocumentPart::TextBoxes) : nullptr;
+    StoryBuilder* headerStory =
+        parts.wants(DocumentPart::Headers) ? &parts.builder(DocumentPart::Headers) : nullptr;
+    if (headerStory || textBoxes) {
+        status = readStoryParts(archive, headers, limit, headerStory, textBoxes);
         if (!status.ok()) return status;
     }
     if (parts.wants(DocumentPart::Comments)) {
         status = readStoryParts(archive, entriesOfKinds(relationships, {"comments"}), limit,
-                                parts.builder(DocumentPart::Comments));
-        if (!status.ok()) return status;
-    }
-    if (parts.wants(DocumentPart::TextBoxes)) {
-        status = readTextBoxes(archive, document, headers, limit,
-                               parts.builder(DocumentPart::TextBoxes));
+                                &parts.builder(DocumentPart::Comments), nullptr);
     }
     return status;
 }
@@ -299,22 +285,25 @@ ReadResult readDocx(std::string_view bytes, size_t maxPartBytes, DocumentParts p
         return ReadResult::fail(ReadFailure::Malformed, "no main document part");
     }
 
-    Outcome<std::string> part = archive.read(*main.entry, maxPartBytes);
-    if (part.failure == ReadFailure::NotThisFormat) part.failure = ReadFailure::Malformed;
-    if (!part.ok()) return ReadResult::fail(std::move(part));
-    pugi::xml_document doc;
-    ReadStatus parsed = parseXml(part.value, doc, {.forbidDoctype = true});
-    if (!parsed.ok()) return ReadResult::fail(std::move(parsed));
+    auto stream = archive.stream(*main.entry, maxPartBytes);
+    if (stream.failure == ReadFailure::NotThisFormat) stream.failure = ReadFailure::Malformed;
+    if (!stream.ok()) return ReadResult::fail(std::move(stream));
 
+    // The main part's text boxes are read in the same pass; the header parts' follow them.
+    PartStories other(parts);
+    std::vector<std::string> headerIds;
+    DocxMainPartExtras extras;
+    if (!parts.mainTextOnly()) extras.headerIds = &headerIds;
+    if (other.wants(DocumentPart::TextBoxes)) {
+        extras.textBoxes = &other.builder(DocumentPart::TextBoxes);
+    }
     StoryBuilder story;
-    ReadStatus walked = readDocxBody(doc.document_element(), story);
+    ReadStatus walked = readDocxBody(*stream.value, story, extras);
     if (!walked.ok()) return ReadResult::fail(std::move(walked));
     if (story.overflowed()) return ReadResult::fail(ReadFailure::TooLarge, "text too long");
     if (parts.mainTextOnly()) return ReadResult::ok(story.finish());
 
-    PartStories other(parts);
-    ReadStatus read =
-        readOtherStories(archive, *main.entry, doc.document_element(), maxPartBytes, other);
+    ReadStatus read = readOtherStories(archive, *main.entry, headerIds, maxPartBytes, other);
     if (!read.ok()) return ReadResult::fail(std::move(read));
     return other.finish(story.finish());
 }

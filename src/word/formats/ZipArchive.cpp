@@ -2,6 +2,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <new>
 
 namespace word {
@@ -9,9 +10,6 @@ namespace {
 
 struct SourceFree {
     void operator()(zip_source_t* source) const { zip_source_free(source); }
-};
-struct FileClose {
-    void operator()(zip_file_t* file) const { zip_fclose(file); }
 };
 struct ErrorFini {
     zip_error_t error;
@@ -81,9 +79,11 @@ std::optional<std::string> ZipArchive::storedName(std::string_view name) const {
     return std::string(stored);
 }
 
-Outcome<std::string> ZipArchive::read(std::string_view name, size_t limit) const {
+Outcome<std::unique_ptr<ZipArchive::EntryStream>> ZipArchive::stream(std::string_view name,
+                                                                    size_t limit) const {
+    using Opened = Outcome<std::unique_ptr<EntryStream>>;
     auto fail = [&](ReadFailure f, std::string why) {
-        return Outcome<std::string>::fail(f, std::string(name) + ": " + std::move(why));
+        return Opened::fail(f, std::string(name) + ": " + std::move(why));
     };
     auto index = locate(name, false);
     if (!index) return fail(ReadFailure::NotThisFormat, "no such part");
@@ -99,30 +99,55 @@ Outcome<std::string> ZipArchive::read(std::string_view name, size_t limit) const
     if (stat.size > limit) {
         return fail(ReadFailure::TooLarge, "inflates to " + std::to_string(stat.size) + " bytes");
     }
+    zip_file_t* file = zip_fopen_index(m_archive.get(), *index, 0);
+    if (!file) return fail(ReadFailure::Malformed, zip_strerror(m_archive.get()));
+    return Opened::of(std::unique_ptr<EntryStream>(new EntryStream(file, std::string(name), stat.size)));
+}
 
-    std::unique_ptr<zip_file_t, FileClose> file(zip_fopen_index(m_archive.get(), *index, 0));
-    if (!file) {
-        return fail(ReadFailure::Malformed, zip_strerror(m_archive.get()));
+ZipArchive::EntryStream::~EntryStream() { zip_fclose(m_file); }
+
+Outcome<size_t> ZipArchive::EntryStream::failWith(std::string why) const {
+    return Outcome<size_t>::fail(ReadFailure::Malformed, m_name + ": " + std::move(why));
+}
+
+Outcome<size_t> ZipArchive::EntryStream::read(char* into, size_t room) {
+    if (m_ended) return Outcome<size_t>::of(0);
+    if (m_read == m_size) {
+        // One byte more must hit the end: anything else means the header understates the size.
+        char extra;
+        zip_int64_t n = zip_fread(m_file, &extra, 1);
+        if (n < 0) return failWith(zip_file_strerror(m_file));
+        if (n > 0) return failWith("data longer than declared");
+        m_ended = true;
+        return Outcome<size_t>::of(0);
     }
+    const unsigned long long want = std::min<unsigned long long>(room, m_size - m_read);
+    zip_int64_t n = zip_fread(m_file, into, want);
+    if (n < 0) return failWith(zip_file_strerror(m_file));
+    if (n == 0) return failWith("data shorter than declared");
+    m_read += static_cast<unsigned long long>(n);
+    return Outcome<size_t>::of(static_cast<size_t>(n));
+}
+
+Outcome<std::string> ZipArchive::read(std::string_view name, size_t limit) const {
+    auto opened = stream(name, limit);
+    if (!opened.ok()) return Outcome<std::string>::fail(std::move(opened));
+    EntryStream& entry = *opened.value;
     Outcome<std::string> part;
     try {
-        part.value.resize(static_cast<size_t>(stat.size));
+        part.value.resize(static_cast<size_t>(entry.m_size));
     } catch (const std::bad_alloc&) {
-        return fail(ReadFailure::TooLarge, "no memory for " + std::to_string(stat.size) + " bytes");
+        return Outcome<std::string>::fail(
+            ReadFailure::TooLarge,
+            std::string(name) + ": no memory for " + std::to_string(entry.m_size) + " bytes");
     }
     size_t filled = 0;
-    while (filled < part.value.size()) {
-        zip_int64_t n = zip_fread(file.get(), part.value.data() + filled, part.value.size() - filled);
-        if (n < 0) return fail(ReadFailure::Malformed, zip_file_strerror(file.get()));
-        if (n == 0) return fail(ReadFailure::Malformed, "data shorter than declared");
-        filled += static_cast<size_t>(n);
+    for (;;) {
+        Outcome<size_t> got = entry.read(part.value.data() + filled, part.value.size() - filled);
+        if (!got.ok()) return Outcome<std::string>::fail(std::move(got));
+        if (got.value == 0) return part;
+        filled += got.value;
     }
-    // One byte more must hit the end: anything else means the header understates the size.
-    char extra;
-    zip_int64_t n = zip_fread(file.get(), &extra, 1);
-    if (n < 0) return fail(ReadFailure::Malformed, zip_file_strerror(file.get()));
-    if (n > 0) return fail(ReadFailure::Malformed, "data longer than declared");
-    return part;
 }
 
 }  // namespace word

@@ -12,9 +12,11 @@
 #include <string>
 #include <string_view>
 
+#include "word/formats/ByteSource.h"
 #include "word/formats/ReadResult.h"
 
 struct zip;
+struct zip_file;
 
 namespace word {
 
@@ -37,6 +39,29 @@ class ZipArchive {
     // declared size exceeds `limit` (checked before anything is allocated), Encrypted for an
     // encrypted entry, Malformed for damaged data or data longer than declared.
     Outcome<std::string> read(std::string_view name, size_t limit = kMaxPartBytes) const;
+
+    // The entry `name` inflated a piece at a time, with the same checks as read(): a part too
+    // large to hold whole, or whose reader needs only a piece at a time, is never held whole.
+    // The archive must outlive the stream.
+    class EntryStream : public ByteSource {
+      public:
+        Outcome<size_t> read(char* into, size_t room) override;
+        ~EntryStream() override;
+
+      private:
+        friend class ZipArchive;
+        EntryStream(zip_file* file, std::string name, unsigned long long size)
+            : m_file(file), m_name(std::move(name)), m_size(size) {}
+        Outcome<size_t> failWith(std::string why) const;
+
+        zip_file* m_file;
+        std::string m_name;
+        unsigned long long m_size;  // as the directory declares it
+        unsigned long long m_read = 0;
+        bool m_ended = false;
+    };
+    Outcome<std::unique_ptr<EntryStream>> stream(std::string_view name,
+                                                 size_t limit = kMaxPartBytes) const;
 
   private:
     struct Closer {
