@@ -15,7 +15,7 @@ class ListingResultDocument : public word::ResultDocument {
     bool setText(std::u16string_view body) override { return m_document->setText(body); }
     bool takeText(std::u16string body) override { return m_document->takeText(std::move(body)); }
     bool sortParagraphs() override { return m_document->sortParagraphs(); }
-    bool sortParagraphsByKeys(const word::CollationKeys& keys) override {
+    bool sortParagraphsByKeys(word::CollationKeys& keys) override {
         return m_document->sortParagraphsByKeys(keys);
     }
     bool addTableAtStart() override { return m_document->addTableAtStart(); }

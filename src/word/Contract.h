@@ -77,9 +77,9 @@ public:
     // empty paragraphs first).
     virtual bool sortParagraphs() = 0;
     // The same, with the collation keys of the items of a body "CR LF, item, CR LF, ..., item,
-    // CR LF" made ahead, in the items' order: the document may sort by them instead of keying
-    // its paragraphs anew. By default it sorts as ever.
-    virtual bool sortParagraphsByKeys(const CollationKeys& keys) {
+    // CR LF" made ahead, in the items' order: the document may sort by them (using them up)
+    // instead of keying its paragraphs anew. By default it sorts as ever.
+    virtual bool sortParagraphsByKeys(CollationKeys& keys) {
         (void)keys;
         return sortParagraphs();
     }

@@ -145,7 +145,7 @@ class FakeResultDocument : public word::ResultDocument {
         m_result.sorted = true;
         return !m_script.sortFails;
     }
-    bool sortParagraphsByKeys(const word::CollationKeys& keys) override {
+    bool sortParagraphsByKeys(word::CollationKeys& keys) override {
         m_result.keysMadeAhead = keys.size();
         return sortParagraphs();
     }

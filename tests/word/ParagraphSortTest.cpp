@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ResultTestSupport.h"
@@ -61,9 +63,10 @@ const auto caseName = [](const auto& info) { return std::string(info.param.name)
 
 INSTANTIATE_TEST_SUITE_P(Cases, SortParagraphs, ::testing::ValuesIn(kSortCases), caseName);
 
-// The keys of `texts`, made one after another as a run makes them while it reads.
-std::unique_ptr<CollationKeys> keysOf(const Paragraphs& texts) {
-    auto keys = std::make_unique<CollationKeys>();
+// The keys of `texts`, made one after another as a run makes them while it reads, with the
+// sort's entries sorted `sortedRun` at a time.
+std::unique_ptr<CollationKeys> keysOf(const Paragraphs& texts, size_t sortedRun = 1 << 19) {
+    auto keys = std::make_unique<CollationKeys>(sortedRun);
     for (const std::u16string& text : texts) EXPECT_TRUE(keys->add(text));
     return keys;
 }
@@ -80,12 +83,15 @@ class SortByKeysMadeAhead : public ::testing::TestWithParam<SortCase> {};
 
 TEST_P(SortByKeysMadeAhead, GivesTheSameOrder) {
     const Paragraphs& items = GetParam().given;
-    ParagraphList keyed = ParagraphList::split(bodyOf(items));
-    ParagraphList keyedAtTheSort = keyed;
-    const std::unique_ptr<CollationKeys> keys = keysOf(items);
-    ASSERT_TRUE(sortParagraphs(keyed, *keys));
+    ParagraphList keyedAtTheSort = ParagraphList::split(bodyOf(items));
     ASSERT_TRUE(sortParagraphs(keyedAtTheSort));
-    EXPECT_EQ(testing_support::textsOf(keyed), testing_support::textsOf(keyedAtTheSort));
+    // Entries sorted all at the end, and in runs of two merged at the end.
+    for (const size_t sortedRun : {size_t{1} << 19, size_t{2}}) {
+        ParagraphList keyed = ParagraphList::split(bodyOf(items));
+        ASSERT_TRUE(sortParagraphs(keyed, *keysOf(items, sortedRun)));
+        EXPECT_EQ(testing_support::textsOf(keyed), testing_support::textsOf(keyedAtTheSort))
+            << "runs of " << sortedRun;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SortByKeysMadeAhead, ::testing::ValuesIn(kSortCases), caseName);
@@ -138,12 +144,41 @@ TEST(SortParagraphsAtScale, EqualTextsStayInOriginalOrder) {
         ASSERT_TRUE(sortParagraphs(list));
         EXPECT_EQ(testing_support::textsOf(list), expected) << size << " paragraphs";
 
-        // The same with the keys made ahead, as for a run's body.
+        // The same with the keys made ahead, as for a run's body, their entries sorted in runs
+        // (of unequal lengths, the last one shorter) and merged.
         ParagraphList body = ParagraphList::split(bodyOf(paragraphs));
-        ASSERT_TRUE(sortParagraphs(body, *keysOf(paragraphs)));
+        ASSERT_TRUE(sortParagraphs(body, *keysOf(paragraphs, 30'000)));
         expected.insert(expected.begin(), u"");
         expected.push_back(u"");
         EXPECT_EQ(testing_support::textsOf(body), expected) << size << " paragraphs, keyed ahead";
+    }
+}
+
+TEST(SortByKeysMadeAheadAtScale, RunsMergeIntoDictionaryOrder) {
+    // Words drawn unevenly, and differently in the later items: the runs sorted while adding
+    // hold unlike shares of each word, so each merge must find where to cut them. Copies of a
+    // word, told apart by ignorable U+0001 tags, must stay in the order they came.
+    const std::vector<std::u16string> dictionaryOrder = {u"арбуз", u"вода", u"Вода", u"ВОДА",
+                                                         u"Еж",    u"ёж",   u"ёлка", u"ель"};
+    Paragraphs items;
+    std::vector<std::pair<size_t, size_t>> rankAndPlace;
+    uint32_t random = 12345;
+    for (size_t i = 0; i < 100'000; ++i) {
+        random = random * 1103515245 + 12345;
+        size_t rank = std::min<size_t>((random >> 16) % 12, 7);
+        if (i > 70'000) rank %= 3;
+        items.push_back(dictionaryOrder[rank] + std::u16string(1 + i % 7, u'\x01'));
+        rankAndPlace.emplace_back(rank, i);
+    }
+    std::sort(rankAndPlace.begin(), rankAndPlace.end());
+    Paragraphs expected{u""};
+    for (const auto& [rank, place] : rankAndPlace) expected.push_back(items[place]);
+    expected.push_back(u"");
+
+    for (const size_t sortedRun : {size_t{23'456}, size_t{1} << 19}) {
+        ParagraphList body = ParagraphList::split(bodyOf(items));
+        ASSERT_TRUE(sortParagraphs(body, *keysOf(items, sortedRun)));
+        EXPECT_EQ(testing_support::textsOf(body), expected) << "runs of " << sortedRun;
     }
 }
 

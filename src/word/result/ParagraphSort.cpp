@@ -169,20 +169,76 @@ bool entryLess(const Keys& keys, const SortEntry& a, const SortEntry& b) {
     return a.index < b.index;
 }
 
+// Merges the sorted [a, a + aCount) and [b, b + bCount) into `out`: on two threads when they
+// are large, each merging the entries on its side of one cut through both.
+template <class Less>
+void mergeInto(const SortEntry* a, size_t aCount, const SortEntry* b, size_t bCount,
+               SortEntry* out, const Less& less) {
+    if (aCount + bCount < kTwoThreadsFrom) {
+        std::merge(a, a + aCount, b, b + bCount, out, less);
+        return;
+    }
+    // The order is total: everything before the cut is less than a[aCut], the rest is not.
+    const size_t aCut = aCount / 2;
+    const size_t bCut = static_cast<size_t>(std::lower_bound(b, b + bCount, a[aCut], less) - b);
+    inParallel(
+        [&] { std::merge(a + aCut, a + aCount, b + bCut, b + bCount, out + aCut + bCut, less); },
+        [&] { std::merge(a, a + aCut, b, b + bCut, out, less); });
+}
+
+// Merges the sorted runs of `entries`, which start at `starts` (ascending, the first at 0), into
+// one, a pair of runs at a time. May throw std::bad_alloc.
+template <class Less>
+void mergeRuns(std::vector<SortEntry>& entries, std::vector<size_t> starts, const Less& less) {
+    if (starts.size() < 2) return;
+    std::vector<SortEntry> buffer(entries.size());
+    SortEntry* from = entries.data();
+    SortEntry* to = buffer.data();
+    while (starts.size() > 1) {
+        const auto endOf = [&](size_t run) {
+            return run + 1 < starts.size() ? starts[run + 1] : entries.size();
+        };
+        std::vector<size_t> merged;
+        for (size_t run = 0; run < starts.size(); run += 2) {
+            merged.push_back(starts[run]);
+            if (run + 1 < starts.size()) {
+                mergeInto(from + starts[run], starts[run + 1] - starts[run], from + starts[run + 1],
+                          endOf(run + 1) - starts[run + 1], to + starts[run], less);
+            } else {
+                std::copy(from + starts[run], from + endOf(run), to + starts[run]);
+            }
+        }
+        starts.swap(merged);
+        std::swap(from, to);
+    }
+    if (from == buffer.data()) entries.swap(buffer);
+}
+
+// Sorts entries [begin, end): a large range in two halves at once, to be merged later; the
+// second half's start is then added to `starts`.
+template <class Less>
+void sortRange(std::vector<SortEntry>& entries, size_t begin, size_t end,
+               std::vector<size_t>& starts, const Less& less) {
+    const auto at = [&](size_t i) { return entries.begin() + static_cast<std::ptrdiff_t>(i); };
+    if (end - begin < kTwoThreadsFrom) {
+        std::sort(at(begin), at(end), less);
+        return;
+    }
+    const size_t middle = begin + (end - begin) / 2;
+    inParallel([&] { std::sort(at(middle), at(end), less); },
+               [&] { std::sort(at(begin), at(middle), less); });
+    starts.push_back(middle);
+}
+
 // The first `count` texts in collation order, by their `keys`; may throw std::bad_alloc.
 template <class Keys, class Texts>
 std::vector<SortEntry> sortedByKeys(const Keys& keys, const Texts& texts, size_t count) {
     std::vector<SortEntry> order(count);
     for (size_t i = 0; i < count; ++i) order[i] = entryFor(keys.key(i), i, texts[i].empty());
     const auto less = [&](const SortEntry& a, const SortEntry& b) { return entryLess(keys, a, b); };
-    if (count < kTwoThreadsFrom) {
-        std::sort(order.begin(), order.end(), less);
-    } else {
-        const auto middle = order.begin() + static_cast<std::ptrdiff_t>(count / 2);
-        inParallel([&] { std::sort(order.begin(), middle, less); },
-                   [&] { std::sort(middle, order.end(), less); });
-        std::inplace_merge(order.begin(), middle, order.end(), less);
-    }
+    std::vector<size_t> starts{0};
+    sortRange(order, 0, count, starts, less);
+    mergeRuns(order, std::move(starts), less);
     return order;
 }
 
@@ -218,35 +274,80 @@ class KeysAfterEmptyFirst {
     const SortKeys& m_keys;
 };
 
+// entryLess as a function object.
+template <class Keys>
+struct EntryOrder {
+    Keys keys;
+    bool operator()(const SortEntry& a, const SortEntry& b) const { return entryLess(keys, a, b); }
+};
+
 }  // namespace
 
+// The keys, and the sort's entries for the paragraphs they stand for (the empty one before the
+// items first, then one per item), sorted a run at a time as they come: the sort that needs them
+// is left with the last run and the merge.
 class CollationKeys::Table {
   public:
-    Table() : m_collator(makeRussianCollator()), m_usable(m_collator != nullptr) {}
+    explicit Table(size_t sortedRun)
+        : m_collator(makeRussianCollator()), m_run(std::max<size_t>(sortedRun, 1)),
+          m_usable(m_collator != nullptr) {
+        m_entries.push_back(SortEntry{0, 0, 0, true});
+    }
 
     bool add(std::u16string_view text) {
         if (!m_usable) return false;
         try {
-            m_usable = m_keys.size() < UINT32_MAX && m_keys.add(*m_collator, text);
+            m_usable = m_keys.size() < UINT32_MAX - 1 && m_keys.add(*m_collator, text);
+            if (m_usable) addEntry(text.empty());
         } catch (const std::bad_alloc&) {
             m_usable = false;
         }
         return m_usable;
     }
     bool usable() const { return m_usable; }
-    const SortKeys& keys() const { return m_keys; }
+    size_t size() const { return m_keys.size(); }
+
+    // The entries in collation order, which uses them up. May throw std::bad_alloc.
+    std::vector<SortEntry> takeOrder() {
+        std::vector<size_t> starts = m_runStarts;
+        if (starts.back() == m_entries.size()) {
+            starts.pop_back();
+        } else {
+            sortRange(m_entries, starts.back(), m_entries.size(), starts, less());
+        }
+        mergeRuns(m_entries, std::move(starts), less());
+        m_usable = false;
+        return std::move(m_entries);
+    }
 
   private:
+    EntryOrder<KeysAfterEmptyFirst> less() const {
+        return EntryOrder<KeysAfterEmptyFirst>{KeysAfterEmptyFirst(m_keys)};
+    }
+
+    void addEntry(bool empty) {
+        const size_t index = m_keys.size();  // the paragraph's number: the empty one is 0
+        m_entries.push_back(entryFor(m_keys.key(index - 1), index, empty));
+        const size_t start = m_runStarts.back();
+        if (m_entries.size() - start < m_run) return;
+        const auto at = [&](size_t i) { return m_entries.begin() + static_cast<std::ptrdiff_t>(i); };
+        std::sort(at(start), m_entries.end(), less());
+        m_runStarts.push_back(m_entries.size());
+    }
+
     std::unique_ptr<icu::Collator> m_collator;
+    size_t m_run;
     SortKeys m_keys;
+    std::vector<SortEntry> m_entries;
+    std::vector<size_t> m_runStarts{0};  // of the sorted runs, then of the entries not sorted yet
     bool m_usable;
 };
 
-CollationKeys::CollationKeys() : m_table(std::make_unique<Table>()) {}
+CollationKeys::CollationKeys(size_t sortedRun) : m_table(std::make_unique<Table>(sortedRun)) {}
 CollationKeys::~CollationKeys() = default;
 bool CollationKeys::add(std::u16string_view text) noexcept { return m_table->add(text); }
 bool CollationKeys::usable() const { return m_table->usable(); }
-size_t CollationKeys::size() const { return m_table->keys().size(); }
+size_t CollationKeys::size() const { return m_table->size(); }
 
 std::optional<std::vector<size_t>> collationOrder(const std::vector<std::u16string>& texts) {
     try {
@@ -279,15 +380,13 @@ bool sortParagraphs(ParagraphList& paragraphs) {
     }
 }
 
-bool sortParagraphs(ParagraphList& paragraphs, const CollationKeys& keys) {
+bool sortParagraphs(ParagraphList& paragraphs, CollationKeys& keys) {
     const bool fits = keys.usable() && paragraphs.size() == keys.size() + 2 &&
                       paragraphs.front().empty() && paragraphs.back().empty();
     if (!fits) return sortParagraphs(paragraphs);
-    const size_t count = paragraphs.size() - 1;  // the closing paragraph stays last
-    if (count < 2) return true;
     try {
-        const KeysAfterEmptyFirst shifted(keys.m_table->keys());
-        reorderFirst(paragraphs, sortedByKeys(shifted, paragraphs, count));
+        // The closing paragraph stays last.
+        reorderFirst(paragraphs, keys.m_table->takeOrder());
         return true;
     } catch (const std::bad_alloc&) {
         return false;

@@ -30,7 +30,9 @@ bool sortParagraphs(ParagraphList& paragraphs);
 // is over).
 class CollationKeys {
   public:
-    CollationKeys();
+    // The sort's entries are sorted `sortedRun` at a time as they come, leaving the sort the
+    // merge of the runs.
+    explicit CollationKeys(size_t sortedRun = size_t{1} << 19);
     ~CollationKeys();
     CollationKeys(const CollationKeys&) = delete;
     CollationKeys& operator=(const CollationKeys&) = delete;
@@ -43,16 +45,17 @@ class CollationKeys {
     size_t size() const;
 
   private:
-    friend bool sortParagraphs(ParagraphList& paragraphs, const CollationKeys& keys);
+    friend bool sortParagraphs(ParagraphList& paragraphs, CollationKeys& keys);
     class Table;
     std::unique_ptr<Table> m_table;
 };
 
 // sortParagraphs with the paragraphs' keys made ahead: `keys` holds those of the paragraphs
 // after the first, which is empty, and before the last, which is empty (the body "CR LF, item,
-// CR LF, ..., item, CR LF" with its items keyed in order). Keys that do not fit the list so (an
-// item held a line end, and became two paragraphs) are passed over and the list keyed anew.
-bool sortParagraphs(ParagraphList& paragraphs, const CollationKeys& keys);
+// CR LF, ..., item, CR LF" with its items keyed in order), and is used up. Keys that do not fit
+// the list so (an item held a line end, and became two paragraphs) are passed over and the list
+// keyed anew.
+bool sortParagraphs(ParagraphList& paragraphs, CollationKeys& keys);
 
 // The positions of `texts` in the same order (empty texts first, equal ones as they stand), for
 // lists that carry more than their texts. Null when the collator is not available or memory

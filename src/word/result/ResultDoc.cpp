@@ -53,7 +53,7 @@ class ResultDoc final : public ResultDocument {
     }
 
     bool sortParagraphs() override { return m_model && word::sortParagraphs(m_model->paragraphs); }
-    bool sortParagraphsByKeys(const CollationKeys& keys) override {
+    bool sortParagraphsByKeys(CollationKeys& keys) override {
         return m_model && word::sortParagraphs(m_model->paragraphs, keys);
     }
 
