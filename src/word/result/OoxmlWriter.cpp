@@ -62,13 +62,10 @@ bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 // A character written as its own UTF-8 bytes, with nothing to escape, map or pair.
 bool isPlain(char16_t c) { return c >= 0x20 && c < 0xD800 && c != u'&' && c != u'<' && c != u'>'; }
 
-// Appends plain characters (isPlain) as UTF-8, sized once: most of a result is such runs.
-void appendPlain(std::string& out, std::u16string_view text) {
-    size_t bytes = 0;
-    for (char16_t c : text) bytes += c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
-    const size_t start = out.size();
-    out.resize(start + bytes);
-    char* at = out.data() + start;
+size_t utf8Length(char16_t plain) { return plain < 0x80 ? 1 : plain < 0x800 ? 2 : 3; }
+
+// Writes plain characters (isPlain) as UTF-8 at `at`; gives the end.
+char* encodePlain(char* at, std::u16string_view text) {
     for (char16_t c : text) {
         if (c < 0x80) {
             *at++ = static_cast<char>(c);
@@ -81,6 +78,16 @@ void appendPlain(std::string& out, std::u16string_view text) {
             *at++ = static_cast<char>(0x80 | (c & 0x3F));
         }
     }
+    return at;
+}
+
+// Appends plain characters (isPlain) as UTF-8, sized once: most of a result is such runs.
+void appendPlain(std::string& out, std::u16string_view text) {
+    size_t bytes = 0;
+    for (char16_t c : text) bytes += utf8Length(c);
+    const size_t start = out.size();
+    out.resize(start + bytes);
+    encodePlain(out.data() + start, text);
 }
 
 // Writes the content of one run: text in w:t elements, split where a control element stands.
@@ -156,11 +163,36 @@ class RunContent {
     bool m_keepSpaces = false;
 };
 
+// A paragraph of plain characters only, as nearly every item of a dictionary is, in one piece;
+// false (and nothing written) for any other.
+bool appendPlainParagraph(std::string& out, std::u16string_view text) {
+    size_t bytes = 0;
+    bool spaced = false;
+    for (char16_t c : text) {
+        if (!isPlain(c)) return false;
+        spaced |= c == u' ';
+        bytes += utf8Length(c);
+    }
+    // As RunContent writes it.
+    constexpr std::string_view kOpen = "<w:p><w:r><w:t>";
+    constexpr std::string_view kOpenSpaced = "<w:p><w:r><w:t xml:space=\"preserve\">";
+    constexpr std::string_view kClose = "</w:t></w:r></w:p>";
+    const std::string_view open = spaced ? kOpenSpaced : kOpen;
+    const size_t start = out.size();
+    out.resize(start + open.size() + bytes + kClose.size());
+    char* at = out.data() + start;
+    at = std::copy(open.begin(), open.end(), at);
+    at = encodePlain(at, text);
+    std::copy(kClose.begin(), kClose.end(), at);
+    return true;
+}
+
 void appendParagraph(std::string& out, std::u16string_view text) {
     if (text.empty()) {
         out += "<w:p/>";
         return;
     }
+    if (appendPlainParagraph(out, text)) return;
     out += "<w:p><w:r>";
     { RunContent(out).add(text); }
     out += "</w:r></w:p>";
