@@ -5,9 +5,9 @@
 namespace word {
 namespace {
 
-// Decodes the leading ASCII characters and two-byte sequences (Cyrillic among them) of `utf8`
-// into `to`: the bulk of a Russian document, with nothing to substitute. Stops at the first
-// byte of anything else; returns how many bytes it took.
+// Decodes the leading well-formed characters of the Basic Multilingual Plane in `utf8` (ASCII,
+// Cyrillic, dashes and quotes) into `to`: the bulk of a Russian document, with nothing to
+// substitute. Stops at the first byte of anything else; returns how many bytes it took.
 size_t decodeCommonPrefix(std::string_view utf8, char16_t*& to) {
     size_t i = 0;
     while (i < utf8.size()) {
@@ -15,6 +15,19 @@ size_t decodeCommonPrefix(std::string_view utf8, char16_t*& to) {
         if (lead < 0x80) {
             *to++ = lead;
             ++i;
+            continue;
+        }
+        if (lead >= 0xE0 && lead <= 0xEF) {
+            if (i + 2 >= utf8.size()) break;
+            const auto first = static_cast<unsigned char>(utf8[i + 1]);
+            const auto second = static_cast<unsigned char>(utf8[i + 2]);
+            if ((first & 0xC0) != 0x80 || (second & 0xC0) != 0x80) break;
+            if ((lead == 0xE0 && first < 0xA0) || (lead == 0xED && first >= 0xA0)) {
+                break;  // an overlong form, or a surrogate
+            }
+            *to++ = static_cast<char16_t>((lead & 0x0F) << 12 | (first & 0x3F) << 6 |
+                                          (second & 0x3F));
+            i += 3;
             continue;
         }
         if (lead < 0xC2 || lead > 0xDF || i + 1 == utf8.size()) break;

@@ -30,7 +30,10 @@ TEST(Utf, AppendGivesWhatIcuGivesForAnyBytes) {
         "a", " ", "Z", "\xD0\x94", "\xD1\x8F", "\xD1\x91", "\xC2\xA0", "\xC3\xA9",
         "\xE2\x80\x94", "\xEF\xBF\xBD", "\xF0\x9F\x98\x80", "\x80", "\xBF", "\xC0\x80",
         "\xC1\xBF", "\xC2", "\xD0", "\xE2\x80", "\xF0\x9F\x98", "\xED\xA0\x80", "\xF4\x90\x80\x80",
-        "\xF8\x88\x80\x80\x80", "\xFF", std::string(1, '\0')};
+        "\xF8\x88\x80\x80\x80", "\xFF", std::string(1, '\0'),
+        // three bytes: the first and last of each range, overlong forms, surrogates, cut short
+        "\xE0\xA0\x80", "\xE0\x9F\xBF", "\xE0\x80\x80", "\xED\x9F\xBF", "\xED\xBF\xBF",
+        "\xEE\x80\x80", "\xEF\xBF\xBF", "\xE2", "\xE2\x84\x96", "\xE2\x28\xA1"};
     std::mt19937 random(20261213);
     for (int round = 0; round < 20000; ++round) {
         std::string utf8;

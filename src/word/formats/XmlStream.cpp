@@ -564,6 +564,11 @@ std::string_view XmlStream::text() {
 // Expands references and normalises line ends (in text) or white space (in attribute values)
 // in place; the result is never longer. A reference to character 0 ends the value there.
 XmlStream::Span XmlStream::decode(Span span, bool attribute) {
+    const char* begin = m_buffer.data() + span.begin;
+    const size_t size = span.end - span.begin;
+    if (!attribute && !std::memchr(begin, '&', size) && !std::memchr(begin, '\r', size)) {
+        return span;  // most text: nothing to expand or normalise
+    }
     char* out = m_buffer.data() + span.begin;
     size_t i = span.begin;
     const std::string_view all(m_buffer.data(), span.end);
