@@ -1,6 +1,7 @@
 #include "cli/ListingApplication.h"
 
 #include "pipeline/TextRules.h"
+#include "word/Utf.h"
 #include "word/result/ResultExports.h"
 
 namespace cli {
@@ -68,10 +69,21 @@ std::unique_ptr<word::ResultDocument> ListingApplication::addResultDocument() {
 bool ListingApplication::quit() { return m_engine->quit(); }
 
 word::Status listParagraphs(const word::ResultDocument& document, std::ostream& out) {
-    const bool listed = document.forEachParagraph([&out](std::u16string_view paragraph) {
-        const std::u16string line = word::plainLine(paragraph);
-        if (!line.empty()) out << pipeline::toUtf8(line) << '\n';
+    // Lines are gathered into pieces of the output, with no allocation per line.
+    constexpr size_t kPiece = size_t{1} << 16;
+    std::u16string line;
+    std::string bytes;
+    const bool listed = document.forEachParagraph([&](std::u16string_view paragraph) {
+        line.clear();
+        word::appendPlainLine(line, paragraph);
+        if (line.empty()) return;
+        word::appendUtf8(bytes, line);
+        bytes.push_back('\n');
+        if (bytes.size() < kPiece) return;
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        bytes.clear();
     });
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!listed) return word::Status::failure("Не удалось прочитать документ результата.");
     return flushed(out);
 }

@@ -1,6 +1,8 @@
 #include "word/StoryBuilder.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <new>
 
 #include "word/Utf.h"
 
@@ -20,6 +22,14 @@ void StoryBuilder::append(std::u16string_view text) {
 
 void StoryBuilder::append(char16_t ch) {
     if (room(1)) m_story.text.push_back(ch);
+}
+
+void StoryBuilder::reserve(size_t units) {
+    try {
+        m_story.text.reserve(std::min(units, m_limit));
+    } catch (const std::bad_alloc&) {
+        // Only a hint: the text grows as it comes.
+    }
 }
 
 void StoryBuilder::appendUtf8(std::string_view text) {

@@ -25,6 +25,11 @@ public:
                           size_t paragraphLimit = kDefaultParagraphLimit)
         : m_limit(limit), m_paragraphLimit(paragraphLimit) {}
 
+    // Makes room for `units` code units (at most the limit) at once: a reader that knows an
+    // upper bound of its text spares the copies of a growing buffer, and pages never written
+    // cost no memory.
+    void reserve(size_t units);
+
     void append(std::u16string_view text);
     void append(char16_t ch);
     // Converts UTF-8 and appends; invalid sequences become U+FFFD.

@@ -66,16 +66,21 @@ std::optional<std::u16string> strictUtf16(std::string_view utf8) {
 }
 
 std::string toUtf8(std::u16string_view utf16) {
-    if (utf16.empty()) return {};
-    std::string out(utf16.size() * 3, '\0');
+    std::string out;
+    appendUtf8(out, utf16);
+    return out;
+}
+
+void appendUtf8(std::string& out, std::u16string_view utf16) {
+    if (utf16.empty()) return;
+    const size_t start = out.size();
+    out.resize(start + utf16.size() * 3);
     int32_t length = 0;
     UErrorCode status = U_ZERO_ERROR;
-    u_strToUTF8WithSub(out.data(), static_cast<int32_t>(out.size()), &length,
+    u_strToUTF8WithSub(out.data() + start, static_cast<int32_t>(utf16.size() * 3), &length,
                        reinterpret_cast<const UChar*>(utf16.data()),
                        static_cast<int32_t>(utf16.size()), 0xFFFD, nullptr, &status);
-    if (U_FAILURE(status)) return {};
-    out.resize(static_cast<size_t>(length));
-    return out;
+    out.resize(U_FAILURE(status) ? start : start + static_cast<size_t>(length));
 }
 
 }  // namespace word

@@ -81,8 +81,35 @@ enum class Tag {
     TextBoxContent,  // a text box's paragraphs, wherever the box is anchored
 };
 
+struct NamedTag {
+    std::string_view name;
+    Tag tag;
+};
+
+// The word-processing names by length, so a lookup compares a handful of names: it runs for
+// every element of the part.
+class WordTags {
+  public:
+    WordTags(std::initializer_list<NamedTag> tags) {
+        for (const NamedTag& t : tags) {
+            if (t.name.size() >= m_byLength.size()) m_byLength.resize(t.name.size() + 1);
+            m_byLength[t.name.size()].push_back(t);
+        }
+    }
+    Tag find(std::string_view local) const {
+        if (local.size() >= m_byLength.size()) return Tag::Other;
+        for (const NamedTag& t : m_byLength[local.size()]) {
+            if (t.name == local) return t.tag;
+        }
+        return Tag::Other;
+    }
+
+  private:
+    std::vector<std::vector<NamedTag>> m_byLength;
+};
+
 Tag wordTag(std::string_view local) {
-    static const std::unordered_map<std::string_view, Tag> tags = {
+    static const WordTags tags = {
         {"document", Tag::Document},
         {"body", Tag::Body},
         {"p", Tag::P},
@@ -139,8 +166,7 @@ Tag wordTag(std::string_view local) {
         {"annotationRef", Tag::CommentReference},
         {"txbxContent", Tag::TextBoxContent},
     };
-    auto it = tags.find(local);
-    return it == tags.end() ? Tag::Other : it->second;
+    return tags.find(local);
 }
 
 Tag tagOf(XmlNames::Name name) {
@@ -273,7 +299,9 @@ class DocxWalker {
     void start(XmlStream& xml, Tag tag);
     void end(XmlStream& xml);
     void text(XmlStream& xml);
-    bool idle() const { return m_frames.empty() && m_skipped == 0; }
+    // Inside an element whose content does not count; skipOne() stands for start().
+    bool skipping() const { return m_skipped > 0; }
+    void skipOne() { ++m_skipped; }
     ReadStatus finished() {
         flushParagraph();
         if (m_fieldsTooDeep) return {ReadFailure::Malformed, "fields nested too deeply"};
@@ -782,6 +810,10 @@ ReadStatus PartReader::read(RootContext rootContext, ReadStatus wrongRoot) {
     for (;;) {
         switch (m_xml.next()) {
             case XmlStream::Event::Start: {
+                if (rootSeen && walker && walker->skipping() && !textBoxes && !headers) {
+                    walker->skipOne();  // nothing in it counts: no need to know what it is
+                    break;
+                }
                 const Tag tag = tagOf(m_xml.name());
                 if (rootSeen) {
                     start(tag);

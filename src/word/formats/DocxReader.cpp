@@ -298,6 +298,8 @@ ReadResult readDocx(std::string_view bytes, size_t maxPartBytes, DocumentParts p
         extras.textBoxes = &other.builder(DocumentPart::TextBoxes);
     }
     StoryBuilder story;
+    // Every character of the text takes at least a byte of the part.
+    story.reserve(static_cast<size_t>(stream.value->size()));
     ReadStatus walked = readDocxBody(*stream.value, story, extras);
     if (!walked.ok()) return ReadResult::fail(std::move(walked));
     if (story.overflowed()) return ReadResult::fail(ReadFailure::TooLarge, "text too long");

@@ -251,7 +251,9 @@ void XmlStream::closeElement() {
     const Open& top = m_open.back();
     m_endedName.assign(m_openNames, top.nameBegin);
     m_qualified = m_endedName;
-    m_name = resolve(m_qualified);
+    // Resolved now only if the element's own declarations are about to go out of scope.
+    m_nameResolved = m_declared.size() > top.declarations;
+    if (m_nameResolved) m_name = resolve(m_qualified);
     m_eventDepth = static_cast<int>(m_open.size());
     while (m_declared.size() > top.declarations) {
         m_bindings[m_declared.back()].pop_back();
@@ -449,7 +451,7 @@ void XmlStream::openElement(Span name) {
     m_rootSeen = true;
     declareNamespaces();
     m_qualified = view(name);
-    m_name = resolve(m_qualified);
+    m_nameResolved = false;
     m_eventDepth = static_cast<int>(m_open.size());
 }
 

@@ -37,7 +37,13 @@ class XmlStream {
 
     // The element just started or ended (Start, End): its name resolved against the namespaces
     // in scope, and as written.
-    XmlNames::Name name() const { return m_name; }
+    XmlNames::Name name() {
+        if (!m_nameResolved) {
+            m_name = resolve(m_qualified);
+            m_nameResolved = true;
+        }
+        return m_name;
+    }
     std::string_view qualifiedName() const { return m_qualified; }
     // The element's depth, 1 for the root (Start, End); the text's parent's depth (Text).
     int depth() const { return m_eventDepth; }
@@ -114,6 +120,7 @@ class XmlStream {
 
     // The current event.
     XmlNames::Name m_name;
+    bool m_nameResolved = false;  // names are resolved when asked for
     std::string_view m_qualified;
     int m_eventDepth = 0;
     std::vector<Attribute> m_attributes;

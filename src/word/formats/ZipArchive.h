@@ -47,6 +47,8 @@ class ZipArchive {
       public:
         Outcome<size_t> read(char* into, size_t room) override;
         ~EntryStream() override;
+        // The inflated size the directory declares (the stream never gives more).
+        unsigned long long size() const { return m_size; }
 
       private:
         friend class ZipArchive;

@@ -198,7 +198,12 @@ ResultFormat resultFormatOf(std::string_view path) {
 
 std::u16string plainLine(std::u16string_view paragraph) {
     std::u16string line;
-    line.reserve(paragraph.size());
+    appendPlainLine(line, paragraph);
+    return line;
+}
+
+void appendPlainLine(std::u16string& line, std::u16string_view paragraph) {
+    line.reserve(line.size() + paragraph.size());
     for (char16_t c : paragraph) {
         if (c == u'\v' || c == u'\f' || c == 14) {
             line.push_back(u' ');
@@ -208,7 +213,6 @@ std::u16string plainLine(std::u16string_view paragraph) {
             line.push_back(c);
         }
     }
-    return line;
 }
 
 std::string txtBytes(const ResultModel& model) {

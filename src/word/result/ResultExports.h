@@ -28,6 +28,8 @@ ResultFormat resultFormatOf(std::string_view path);
 
 // One item as a single line (see above).
 std::u16string plainLine(std::u16string_view paragraph);
+// The same, appended to `line`.
+void appendPlainLine(std::u16string& line, std::u16string_view paragraph);
 
 std::string txtBytes(const ResultModel& model);
 std::string csvBytes(const ResultModel& model);

@@ -3,6 +3,7 @@
 #include <unicode/uchar.h>
 #include <unicode/utf16.h>
 
+#include <array>
 #include <new>
 
 #include "word/segment/SentenceCursor.h"
@@ -62,13 +63,24 @@ std::unique_ptr<ItemCursor> makeItemCursor(const Story& story, Unit unit) {
     return nullptr;
 }
 
-// A surrogate pair is one character; a lone surrogate counts as one too.
+// A surrogate pair is one character; a lone surrogate counts as one too. Latin and Cyrillic,
+// the bulk of the text, are looked up in a table.
 int64_t countCharacters(const Story& story) {
+    static constexpr char16_t kTabled = 0x500;
+    static const auto counted = [] {
+        std::array<uint8_t, kTabled> table{};
+        for (char16_t c = 0; c < kTabled; ++c) table[c] = isCountedCharacter(c) ? 1 : 0;
+        return table;
+    }();
     const char16_t* text = story.text.data();
     const size_t size = story.text.size();
     int64_t count = 0;
     size_t i = 0;
     while (i < size) {
+        if (text[i] < kTabled) {
+            count += counted[text[i++]];
+            continue;
+        }
         UChar32 c = 0;
         U16_NEXT(text, i, size, c);
         if (isCountedCharacter(static_cast<char32_t>(c))) ++count;
