@@ -90,6 +90,11 @@ const StreamCase kCases[] = {
     {"ByteOrderMark", "\xEF\xBB\xBF<r/>", "<0:r>"},
     {"NulEndsThePart", std::string("<r/>\0<s", 7), "<0:r>"},
     {"Utf16", std::string("\xFF\xFE<\0r\0>\0\x16\x04<\0/\0r\0>\0", 18), "<0:r'\xD0\x96'>"},
+    {"Latin1", "<?xml version=\"1.0\" encoding='ISO-8859-1'?><r>\xE9</r>", "<0:r'\xC3\xA9'>"},
+    // The declaration is read whole however the part arrives.
+    {"Latin1AfterALongDeclaration",
+     "<?xml version=\"1.0\"" + std::string(100, ' ') + "encoding=\"latin1\"?><r>\xE9</r>",
+     "<0:r'\xC3\xA9'>"},
     {"Doctype", "<!DOCTYPE r [<!ENTITY a \"x\">]><r>&a;</r>", kMalformed},
     {"Mismatch", "<r><a></b></r>", "<0:r<0:a" + kMalformed},
     {"Unclosed", "<r><a>", "<0:r<0:a" + kMalformed},

@@ -84,26 +84,54 @@ bool predefinedEntity(std::string_view s, char& ch, size_t& length) {
     return false;
 }
 
-// Encodings the tree parser converts from: a part in one of them is converted whole first.
+// The encoding an XML declaration names, found as the tree parser finds it: the first "en"
+// before any '?' must begin it.
+std::string_view declaredEncoding(std::string_view start) {
+    if (start.size() < 6 || !start.starts_with("<?xml") || !isSpace(start[5])) return {};
+    for (size_t i = 6; i + 1 < start.size(); ++i) {
+        if (start[i] == '?') return {};
+        if (start[i] != 'e' || start[i + 1] != 'n') continue;
+        size_t at = i;
+        if (start.substr(at, 8) != "encoding") return {};
+        at += 8;
+        while (at < start.size() && isSpace(start[at])) ++at;
+        if (at == start.size() || start[at++] != '=') return {};
+        while (at < start.size() && isSpace(start[at])) ++at;
+        const char delimiter = at < start.size() && start[at] == '"' ? '"' : '\'';
+        if (at == start.size() || start[at++] != delimiter) return {};
+        const size_t name = at;
+        while (at < start.size() && isNameChar(start[at])) ++at;
+        if (at == start.size() || start[at] != delimiter) return {};
+        return start.substr(name, at - name);
+    }
+    return {};
+}
+
+bool isLatin1(std::string_view encoding) {
+    auto lower = [](char c) { return static_cast<char>(c | ' '); };
+    if (encoding.size() == 10) {
+        return lower(encoding[0]) == 'i' && lower(encoding[1]) == 's' && lower(encoding[2]) == 'o' &&
+               encoding.substr(3) == "-8859-1";
+    }
+    return encoding.size() == 6 && lower(encoding[0]) == 'l' && lower(encoding[1]) == 'a' &&
+           lower(encoding[2]) == 't' && lower(encoding[3]) == 'i' && lower(encoding[4]) == 'n' &&
+           encoding[5] == '1';
+}
+
+// Encodings the tree parser converts from, told as it tells them: a part in one of them is
+// converted whole first.
 bool notUtf8(std::string_view start) {
-    auto at = [&](size_t i) { return i < start.size() ? static_cast<uint8_t>(start[i]) : 0x100u; };
+    if (start.size() < 4) return false;
+    auto at = [&](size_t i) { return static_cast<uint8_t>(start[i]); };
     const unsigned d0 = at(0), d1 = at(1), d2 = at(2), d3 = at(3);
-    if ((d0 == 0xFE && d1 == 0xFF) || (d0 == 0xFF && d1 == 0xFE)) return true;  // UTF-16/32
-    if (d0 == 0 && d1 == 0 && d2 == 0xFE && d3 == 0xFF) return true;
+    if (d0 == 0 && d1 == 0 && d2 == 0xFE && d3 == 0xFF) return true;  // UTF-32
+    if (d0 == 0xFF && d1 == 0xFE && d2 == 0 && d3 == 0) return true;
+    if ((d0 == 0xFE && d1 == 0xFF) || (d0 == 0xFF && d1 == 0xFE)) return true;  // UTF-16
+    if (d0 == 0xEF && d1 == 0xBB && d2 == 0xBF) return false;
     if (d0 == 0 && d1 == 0 && d2 == 0 && d3 == 0x3C) return true;
     if (d0 == 0x3C && d1 == 0 && d2 == 0 && d3 == 0) return true;
-    if (d0 == 0 && d1 == 0x3C && d2 == 0 && d3 == 0x3F) return true;
-    if (d0 == 0x3C && d1 == 0 && d2 == 0x3F && d3 == 0) return true;
-    if (!start.starts_with("<?xm")) return false;
-    const size_t close = start.find("?>");
-    std::string declaration(start.substr(0, close));
-    std::transform(declaration.begin(), declaration.end(), declaration.begin(),
-                   [](char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
-    for (const char* latin1 : {"encoding=\"latin1\"", "encoding='latin1'",
-                               "encoding=\"iso-8859-1\"", "encoding='iso-8859-1'"}) {
-        if (declaration.find(latin1) != std::string::npos) return true;
-    }
-    return false;
+    if ((d0 == 0 && d1 == 0x3C) || (d0 == 0x3C && d1 == 0)) return true;
+    return isLatin1(declaredEncoding(start));
 }
 
 struct StringWriter : pugi::xml_writer {
@@ -161,8 +189,18 @@ bool XmlStream::fill() {
     return true;
 }
 
+// Whether the start of the part holds all a declaration's encoding can depend on: up to its
+// first '?' (or a megabyte of it).
+bool XmlStream::declarationRead() const {
+    const std::string_view start(m_buffer.data(), m_end);
+    if (m_end < 64) return false;
+    if (!start.starts_with("<?xm")) return true;
+    return start.find('?', 2) != std::string_view::npos || m_end > (size_t{1} << 20);
+}
+
 bool XmlStream::startReading() {
-    while (!m_exhausted && m_end < 64) {
+    while (!m_exhausted && !declarationRead()) {
+        m_pos = 0;
         if (!fill()) return false;
     }
     if (notUtf8(std::string_view(m_buffer.data(), m_end)) && !convertWhole()) return false;
@@ -197,9 +235,6 @@ bool XmlStream::convertWhole() {
     m_reading = m_convertedSource.get();
     m_pos = m_end = 0;
     m_exhausted = false;
-    while (!m_exhausted && m_end < 64) {
-        if (!fill()) return false;
-    }
     return true;
 }
 

@@ -76,6 +76,7 @@ class XmlStream {
     Scan bad(std::string_view why);
     bool fill();
     bool startReading();
+    bool declarationRead() const;
     bool convertWhole();
     Event endOfInput();
     Event endPendingElement();
