@@ -6,6 +6,7 @@
 #include <signal.h>
 
 #include <csignal>
+#include <limits>
 
 #include "cli/TerminalText.h"
 
@@ -93,14 +94,23 @@ void TerminalHost::setFilesText(std::string_view text) {
 }
 
 void TerminalHost::showProgress(int32_t end, int32_t position) {
+    // Called for every item: most leave the percentage as it is, which needs no division.
+    if (end == m_samePercent.end && position >= m_samePercent.from && position < m_samePercent.to) {
+        return;
+    }
     int percent = m_percent;
     if (position == -1) {
         percent = -1;
+        m_samePercent = {};
     } else if (end > 0 && position >= 0) {
         const int64_t exact = int64_t{position} * 100 / end;
         percent = static_cast<int>(exact > 100 ? 100 : exact);
+        // The positions that give this percentage: from ceil(percent × end / 100) on.
+        const auto firstAt = [end](int64_t p) { return (p * end + 99) / 100; };
+        m_samePercent = {end, firstAt(percent),
+                         percent == 100 ? std::numeric_limits<int64_t>::max() : firstAt(percent + 1)};
     }
-    // Called for every item: the line is only worth a look at the clock when it changes.
+    // The line is only worth a look at the clock when it changes.
     if (percent == m_percent) return;
     m_percent = percent;
     redraw(false);

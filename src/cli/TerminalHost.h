@@ -70,6 +70,12 @@ class TerminalHost : public pipeline::RunHost {
 
     std::string m_step, m_type, m_counters, m_elapsed, m_files;
     int m_percent = -1;
+    // The positions of a source of length `end` that show m_percent.
+    struct PercentRange {
+        int64_t end = -1;
+        int64_t from = 0;
+        int64_t to = 0;
+    } m_samePercent;
     bool m_lineShown = false;
     std::chrono::steady_clock::time_point m_lastDraw{};
 };

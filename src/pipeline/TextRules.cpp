@@ -93,11 +93,7 @@ std::u16string decodeCp1251(std::string_view bytes) {
     return text;
 }
 
-char16_t lowerUnit(char16_t c) {
-    if (c < 0x80) return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c;
-    // Russian text is nearly all here: answer without asking ICU.
-    if (c >= 0x0410 && c <= 0x042F) return static_cast<char16_t>(c + 0x20);
-    if (c >= 0x0430 && c <= 0x045F) return c;
+char16_t lowerUnitBeyondCommon(char16_t c) {
     if (c >= 0x0400 && c <= 0x040F) return static_cast<char16_t>(c + 0x50);
     if (U16_IS_SURROGATE(c)) return c;
     const UChar32 lower = u_tolower(c);

@@ -29,8 +29,15 @@ std::u16string decodeCp1251(std::string_view bytes);
 
 // Lower-cases in place, one code point at a time.
 void lowerCaseInPlace(std::u16string& text);
-// The simple lower-case mapping of one UTF-16 code unit (surrogates stay as they are).
-char16_t lowerUnit(char16_t c);
+// The simple lower-case mapping of one UTF-16 code unit (surrogates stay as they are). Inline
+// for ASCII and Russian, nearly all of the text: the store hashes and compares with it.
+char16_t lowerUnitBeyondCommon(char16_t c);
+inline char16_t lowerUnit(char16_t c) {
+    if (c < 0x80) return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c;
+    if (c >= 0x0430 && c <= 0x045F) return c;
+    if (c >= 0x0410 && c <= 0x042F) return static_cast<char16_t>(c + 0x20);
+    return lowerUnitBeyondCommon(c);
+}
 
 // Without leading and trailing spaces (code 32 only).
 std::u16string_view trimSpaces(std::u16string_view text);

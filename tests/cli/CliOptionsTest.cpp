@@ -205,6 +205,27 @@ TEST(TerminalHost, ProgressLineOnlyWhenAsked) {
     EXPECT_NE(shown.str().find("Обработано 0 из 1 файлов"), std::string::npos);
 }
 
+// The percentage on the line is position × 100 ÷ end, at most 100, whatever order the positions
+// come in (a new source starts again from 0, a long one runs past its end).
+TEST(TerminalHost, ProgressPercentFollowsEveryPosition) {
+    cli::CliOptions options;
+    for (const int32_t end : {1, 3, 7, 100, 101, 12345}) {
+        std::ostringstream shown;
+        cli::TerminalHost host(options, shown, true, {});
+        std::vector<int32_t> positions;
+        for (int32_t p = 0; p <= end + 2; ++p) positions.push_back(p);
+        for (const int32_t p : {end / 2, 0, end, end / 3, -1, end - 1}) positions.push_back(p);
+        for (const int32_t position : positions) {
+            host.showProgress(end, position);
+            shown.str("");
+            host.setStepText("x");  // draws the line now
+            const int64_t percent = std::min<int64_t>(int64_t{position} * 100 / end, 100);
+            const std::string expected = position < 0 ? "x" : "x " + std::to_string(percent) + "%";
+            ASSERT_EQ(shown.str(), "\r\x1b[K" + expected) << end << " at " << position;
+        }
+    }
+}
+
 // Every stop signal only requests a stop: the program lives on to clean up after itself.
 TEST(TerminalHost, StopSignalsAreStopRequests) {
     cli::CliOptions options;
