@@ -6,9 +6,10 @@
 // and character references are expanded (any other reference stays literal text); line ends
 // in text become "\n" and white space in attribute values becomes spaces; white-space-only
 // text is kept only where it is an element's sole content; elements nested deeper than
-// kMaxNesting are Malformed and more than kMaxXmlMarkup tags and attributes TooLarge. Only the
-// first root element is reported; what follows it is still checked. A part in UTF-16, UTF-32
-// or Latin-1 is converted to UTF-8 first, whole.
+// kMaxNesting are Malformed; a NUL byte ends the part. Only the first root element is reported;
+// what follows it is still checked. There is no tree, so no limit on the amount of markup: the
+// memory held is the longest token (a tag, a text) and a piece of the part. A part in UTF-16,
+// UTF-32 or Latin-1 is converted to UTF-8 first, whole.
 
 #include <cstddef>
 #include <memory>
