@@ -1,7 +1,7 @@
 #include "word/formats/DocxBody.h"
 
 #include <charconv>
-#include <cstring>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <unordered_map>

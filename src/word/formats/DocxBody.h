@@ -4,7 +4,6 @@
 // that occupy one character position. Headers, footers, notes, comments and text boxes are
 // other stories: they give nothing to the main text, and are read by the same rules.
 
-#include <memory>
 #include <string>
 #include <vector>
 
