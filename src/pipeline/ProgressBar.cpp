@@ -5,8 +5,14 @@
 namespace pipeline {
 
 // The processor's own rounding, which is to the nearest with halves to the even neighbour
-// unless a program changes it (this one never does): the bar asks for it at every item.
-double roundHalfEven(double value) { return std::nearbyint(value); }
+// unless a program changes it (this one never does): the bar asks for it at every item. Adding
+// and taking away 2^52 leaves no bits for a fraction, so the sum is rounded the processor's way;
+// the library's nearbyint does the same but saves and restores the exception flags each time.
+double roundHalfEven(double value) {
+    constexpr double kNoFraction = 4503599627370496.0;  // 2^52
+    if (!(std::fabs(value) < kNoFraction)) return value;  // already whole, or not a number
+    return value >= 0 ? (value + kNoFraction) - kNoFraction : (value - kNoFraction) + kNoFraction;
+}
 
 namespace {
 
@@ -28,7 +34,10 @@ double barScale(int frameWidth, int32_t end) {
 std::optional<int> nextBarWidth(int frameWidth, int32_t end, int32_t position, int currentWidth) {
     if (position == -1) return 0;
     if (end == 0) return std::nullopt;
-    double w = roundHalfEven(barScale(frameWidth, end) * position);
+    const double exact = barScale(frameWidth, end) * position;
+    // Below currentWidth + ½ no rounding widens the bar.
+    if (exact < currentWidth + 0.5) return std::nullopt;
+    double w = roundHalfEven(exact);
     if (w > frameWidth) w = frameWidth;
     if (!(w > currentWidth)) return std::nullopt;
     return static_cast<int>(w) - 1;

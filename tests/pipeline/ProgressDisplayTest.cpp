@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "CallLog.h"
 #include "ScriptedHost.h"
 #include "pipeline/ProgressBar.h"
@@ -95,6 +97,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BarCase{"HalfRoundsUpToEven", 6705, 1000, 300, 0, 2011},  // 2011.5 -> 2012
                       BarCase{"SmallerAfterLarger", 6705, 1000, 400, 3351, std::nullopt},
                       BarCase{"SameWidthAgainStillWidens", 6705, 1000, 500, 3351, 3351},
+                      // Exactly half a twip past the current width: the even neighbour decides.
+                      BarCase{"HalfPastEvenWidthStays", 8, 16, 9, 4, std::nullopt},  // 4.5 -> 4
+                      BarCase{"HalfPastOddWidthWidens", 8, 16, 7, 3, 3},             // 3.5 -> 4
                       BarCase{"PositionBeyondEndFills", 6705, 100, 500, 0, 6704},
                       BarCase{"MinusOneEmpties", 6705, 1000, -1, 5000, 0},
                       BarCase{"MinusOneEmptiesWhateverTheEnd", 6705, 0, -1, 5000, 0},
@@ -125,6 +130,12 @@ TEST(ProgressTexts, RoundHalfEven) {
     EXPECT_EQ(pipeline::roundHalfEven(-0.5), 0.0);
     EXPECT_EQ(pipeline::roundHalfEven(1.49), 1.0);
     EXPECT_EQ(pipeline::roundHalfEven(1.51), 2.0);
+    // Whatever the value, the processor's rounding as the library gives it.
+    for (const double value : {0.5, 1.5, -1.5, -2.5, 0.49999999999999994, -0.49999999999999994,
+                               4503599627370495.5, 4503599627370497.0, 9007199254740993.0,
+                               1e300, -1e300, 1769000000.5, 1769000001.5, 6705.0 / 1000 * 300}) {
+        EXPECT_EQ(pipeline::roundHalfEven(value), std::nearbyint(value)) << value;
+    }
 }
 
 }  // namespace
