@@ -257,7 +257,10 @@ XmlStream::Event XmlStream::next() {
             case Scan::Skipped:
                 break;
             case Scan::NeedMore:
-                if (m_exhausted) return fail(ReadFailure::Malformed, "bad XML: part ends inside markup");
+                if (m_exhausted) {
+                    bad("part ends inside markup");
+                    return Event::Failed;
+                }
                 if (!fill()) return Event::Failed;
                 break;
             case Scan::Bad:

@@ -135,11 +135,11 @@ Outcome<std::string> ZipArchive::read(std::string_view name, size_t limit) const
     EntryStream& entry = *opened.value;
     Outcome<std::string> part;
     try {
-        part.value.resize(static_cast<size_t>(entry.m_size));
+        part.value.resize(static_cast<size_t>(entry.size()));
     } catch (const std::bad_alloc&) {
         return Outcome<std::string>::fail(
             ReadFailure::TooLarge,
-            std::string(name) + ": no memory for " + std::to_string(entry.m_size) + " bytes");
+            std::string(name) + ": no memory for " + std::to_string(entry.size()) + " bytes");
     }
     size_t filled = 0;
     for (;;) {
