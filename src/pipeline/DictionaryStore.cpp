@@ -9,34 +9,79 @@
 
 namespace pipeline {
 
-// Texts one after another in large blocks; a block is never moved or freed before the arena.
-class DictionaryStore::Arena {
+// An item: its number and count, and its text right after them.
+struct DictionaryStore::Record {
+    uint32_t number;
+    uint32_t count;
+    uint32_t length;
+
+    const char16_t* text() const { return reinterpret_cast<const char16_t*>(this + 1); }
+    std::u16string_view view() const { return {text(), length}; }
+};
+
+// Records one after another in blocks that are never moved or freed before the whole. A record
+// is found by a 32-bit position: the block's number in the high bits, the record's offset in
+// the block (in 4-byte units) in the low ones.
+class DictionaryStore::Records {
   public:
-    const char16_t* copy(std::u16string_view text) {
-        if (text.empty()) return u"";
-        if (text.size() > kBlockUnits / 4) {
+    // Throws std::bad_alloc when the text is too long to record or the positions run out.
+    uint32_t add(uint32_t number, std::u16string_view text) {
+        const size_t units = unitsFor(text.size());
+        uint32_t position = 0;
+        if (units > kLargestBlock / 4) {
             // A long text gets a block of its own, so the current block's free end is kept.
-            m_blocks.emplace_back(new char16_t[text.size()]);
-            std::memcpy(m_blocks.back().get(), text.data(), text.size() * sizeof(char16_t));
-            return m_blocks.back().get();
+            position = newBlock(units) << kOffsetBits;
+        } else {
+            if (units > m_free) startBlock(units);
+            position = (m_current << kOffsetBits) | static_cast<uint32_t>(m_used);
+            m_used += units;
+            m_free -= units;
         }
-        if (text.size() > m_free) {
-            m_blocks.emplace_back(new char16_t[kBlockUnits]);
-            m_next = m_blocks.back().get();
-            m_free = kBlockUnits;
-        }
-        char16_t* at = m_next;
-        std::memcpy(at, text.data(), text.size() * sizeof(char16_t));
-        m_next += text.size();
-        m_free -= text.size();
-        return at;
+        auto* record = new (at(position)) Record{number, 0, static_cast<uint32_t>(text.size())};
+        std::memcpy(record + 1, text.data(), text.size() * sizeof(char16_t));
+        return position;
+    }
+
+    Record* at(uint32_t position) const {
+        return reinterpret_cast<Record*>(m_blocks[position >> kOffsetBits].get() +
+                                         (position & kOffsetMask));
     }
 
   private:
-    static constexpr size_t kBlockUnits = size_t{1} << 18;  // 512 KiB
-    std::vector<std::unique_ptr<char16_t[]>> m_blocks;
-    char16_t* m_next = nullptr;
+    using Unit = uint32_t;
+    static_assert(sizeof(Record) % sizeof(Unit) == 0 && alignof(Record) <= alignof(Unit));
+    static constexpr uint32_t kOffsetBits = 22;
+    static constexpr uint32_t kOffsetMask = (uint32_t{1} << kOffsetBits) - 1;
+    static constexpr size_t kFirstBlock = size_t{1} << 14;            // 64 KiB
+    static constexpr size_t kLargestBlock = size_t{1} << kOffsetBits;  // 16 MiB
+    static constexpr size_t kMaxBlocks = size_t{1} << (32 - kOffsetBits);
+
+    static size_t unitsFor(size_t length) {
+        if (length > std::numeric_limits<uint32_t>::max()) throw std::bad_alloc();
+        return (sizeof(Record) + length * sizeof(char16_t) + sizeof(Unit) - 1) / sizeof(Unit);
+    }
+
+    // Blocks grow with the store, so a small run takes little memory and a large one few
+    // allocations.
+    void startBlock(size_t units) {
+        const size_t size = std::max(units, std::min(kLargestBlock, m_nextSize));
+        m_nextSize = std::min(kLargestBlock, m_nextSize * 2);
+        m_current = newBlock(size);
+        m_used = 0;
+        m_free = size;
+    }
+
+    uint32_t newBlock(size_t units) {
+        if (m_blocks.size() >= kMaxBlocks) throw std::bad_alloc();
+        m_blocks.emplace_back(new Unit[units]);
+        return static_cast<uint32_t>(m_blocks.size() - 1);
+    }
+
+    std::vector<std::unique_ptr<Unit[]>> m_blocks;
+    uint32_t m_current = 0;
+    size_t m_used = 0;
     size_t m_free = 0;
+    size_t m_nextSize = kFirstBlock;
 };
 
 namespace {
@@ -57,7 +102,7 @@ uint32_t finishHash(uint64_t h) {
 }  // namespace
 
 DictionaryStore::DictionaryStore()
-    : m_arena(std::make_unique<Arena>()), m_slots(kFirstCapacity), m_mask(kFirstCapacity - 1) {}
+    : m_records(std::make_unique<Records>()), m_slots(kFirstCapacity), m_mask(kFirstCapacity - 1) {}
 
 DictionaryStore::~DictionaryStore() = default;
 
@@ -77,27 +122,29 @@ uint32_t DictionaryStore::keyHash(std::u16string_view text) const {
     return finishHash(h);
 }
 
-bool DictionaryStore::sameKey(const Item& item, std::u16string_view text) const {
-    if (item.length != text.size()) return false;
-    if (!m_foldCase) return std::equal(text.begin(), text.end(), item.text);
+bool DictionaryStore::sameKey(const Record& record, std::u16string_view text) const {
+    if (record.length != text.size()) return false;
+    const char16_t* stored = record.text();
+    if (!m_foldCase) return std::equal(text.begin(), text.end(), stored);
     for (size_t i = 0; i < text.size(); ++i) {
-        const char16_t a = item.text[i];
+        const char16_t a = stored[i];
         const char16_t b = text[i];
         if (a != b && lowerUnit(a) != lowerUnit(b)) return false;
     }
     return true;
 }
 
-int64_t DictionaryStore::find(std::u16string_view text, uint32_t hash, size_t& slot) const {
+DictionaryStore::Record* DictionaryStore::find(std::u16string_view text, uint32_t hash,
+                                               size_t& slot) const {
     for (size_t i = hash & m_mask;; i = (i + 1) & m_mask) {
         const Slot& s = m_slots[i];
-        if (s.numberPlusOne == 0) {
+        if (s.positionPlusOne == 0) {
             slot = i;
-            return -1;
+            return nullptr;
         }
-        if (s.hash == hash && sameKey(m_items[s.numberPlusOne - 1], text)) {
-            return static_cast<int64_t>(s.numberPlusOne) - 1;
-        }
+        if (s.hash != hash) continue;
+        Record* candidate = m_records->at(s.positionPlusOne - 1);
+        if (sameKey(*candidate, text)) return candidate;
     }
 }
 
@@ -105,33 +152,27 @@ void DictionaryStore::add(std::u16string_view text, bool foldCase) {
     if (m_indexStale || foldCase != m_foldCase) rebuildIndex(foldCase);
     const uint32_t hash = keyHash(text);
     size_t slot = 0;
-    const int64_t found = find(text, hash, slot);
-    if (found >= 0) {
-        count(static_cast<size_t>(found));
+    if (Record* found = find(text, hash, slot)) {
+        count(*found);
         return;
     }
-    const size_t number = m_items.size();
-    m_items.push_back({copyToArena(text), static_cast<uint32_t>(text.size()), 0});
+    // Item numbers are 32-bit in the records; a store that would pass them is out of memory
+    // for the run's purposes.
+    if (m_positions.size() >= std::numeric_limits<uint32_t>::max() - 1) throw std::bad_alloc();
+    const auto number = static_cast<uint32_t>(m_positions.size());
+    // Should the number not fit in, the record is left unreachable: the store is unchanged.
+    const uint32_t position = m_records->add(number, text);
+    m_positions.push_back(position);
     m_totalLength += text.size();
-    m_slots[slot] = {hash, static_cast<uint32_t>(number + 1)};
-    count(number);
-    if (tooFull(m_items.size() - m_front, m_slots.size())) growIndex();
+    m_slots[slot] = {hash, position + 1};
+    count(*m_records->at(position));
+    if (tooFull(size(), m_slots.size())) growIndex();
 }
 
-const char16_t* DictionaryStore::copyToArena(std::u16string_view text) {
-    // Item numbers and lengths are 32-bit in the index; no document comes near either limit,
-    // and a store that would pass them is out of memory for the run's purposes.
-    if (text.size() > std::numeric_limits<uint32_t>::max() ||
-        m_items.size() >= std::numeric_limits<uint32_t>::max() - 1) {
-        throw std::bad_alloc();
-    }
-    return m_arena->copy(text);
-}
-
-void DictionaryStore::count(size_t number) {
-    uint32_t& total = m_items[number].count;
-    if (total != std::numeric_limits<uint32_t>::max()) ++total;
+void DictionaryStore::count(Record& record) {
+    if (record.count != std::numeric_limits<uint32_t>::max()) ++record.count;
     if (!m_countPerSource) return;
+    const size_t number = record.number;
     if (m_sourceCounts.size() <= m_source) m_sourceCounts.resize(m_source + 1);
     std::vector<uint32_t>& counts = m_sourceCounts[m_source];
     if (counts.size() <= number) counts.resize(std::max(number + 1, counts.size() * 2));
@@ -143,10 +184,10 @@ void DictionaryStore::setSource(size_t source) {
     if (m_sourceCounts.size() <= source) m_sourceCounts.resize(source + 1);
 }
 
-void DictionaryStore::placeInIndex(uint32_t hash, size_t number) {
+void DictionaryStore::placeInIndex(uint32_t hash, uint32_t position) {
     size_t i = hash & m_mask;
-    while (m_slots[i].numberPlusOne != 0) i = (i + 1) & m_mask;
-    m_slots[i] = {hash, static_cast<uint32_t>(number + 1)};
+    while (m_slots[i].positionPlusOne != 0) i = (i + 1) & m_mask;
+    m_slots[i] = {hash, position + 1};
 }
 
 void DictionaryStore::growIndex() {
@@ -155,7 +196,7 @@ void DictionaryStore::growIndex() {
     old.swap(m_slots);
     m_mask = m_slots.size() - 1;
     for (const Slot& s : old) {
-        if (s.numberPlusOne != 0) placeInIndex(s.hash, s.numberPlusOne - 1);
+        if (s.positionPlusOne != 0) placeInIndex(s.hash, s.positionPlusOne - 1);
     }
 }
 
@@ -169,8 +210,8 @@ void DictionaryStore::rebuildIndex(bool foldCase) {
     while (tooFull(size() + 1, capacity)) capacity *= 2;
     m_slots.assign(capacity, Slot{0, 0});
     m_mask = capacity - 1;
-    for (size_t n = m_front; n < m_items.size(); ++n) {
-        placeInIndex(keyHash(itemText(n)), n);
+    for (size_t n = m_front; n < m_positions.size(); ++n) {
+        placeInIndex(keyHash(itemText(n)), m_positions[n]);
     }
     m_indexStale = false;
 }
@@ -181,24 +222,24 @@ int32_t DictionaryStore::ItemCount() const {
 }
 
 std::u16string_view DictionaryStore::FirstItem() const {
-    return m_front < m_items.size() ? itemText(m_front) : std::u16string_view();
+    return m_front < m_positions.size() ? itemText(m_front) : std::u16string_view();
 }
 
 void DictionaryStore::RemoveFirst() {
-    if (m_front >= m_items.size()) return;
+    if (m_front >= m_positions.size()) return;
     // The result writer empties the whole store: the index goes at once, and is rebuilt from
     // what is left should an insert follow.
     if (!m_indexStale) {
         std::vector<Slot>().swap(m_slots);
         m_indexStale = true;
     }
-    m_totalLength -= m_items[m_front].length;
+    m_totalLength -= record(m_front).length;
     ++m_front;
 }
 
 void DictionaryStore::clear() {
-    m_arena = std::make_unique<Arena>();
-    std::vector<Item>().swap(m_items);
+    m_records = std::make_unique<Records>();
+    std::vector<uint32_t>().swap(m_positions);
     m_front = 0;
     std::vector<std::vector<uint32_t>>().swap(m_sourceCounts);
     m_source = 0;
@@ -206,12 +247,15 @@ void DictionaryStore::clear() {
     rebuildIndex(m_foldCase);
 }
 
-std::u16string_view DictionaryStore::itemText(size_t number) const {
-    const Item& item = m_items[number];
-    return {item.text, item.length};
+const DictionaryStore::Record& DictionaryStore::record(size_t number) const {
+    return *m_records->at(m_positions[number]);
 }
 
-uint32_t DictionaryStore::occurrences(size_t number) const { return m_items[number].count; }
+std::u16string_view DictionaryStore::itemText(size_t number) const {
+    return record(number).view();
+}
+
+uint32_t DictionaryStore::occurrences(size_t number) const { return record(number).count; }
 
 uint32_t DictionaryStore::sourceOccurrences(size_t number, size_t source) const {
     if (source >= m_sourceCounts.size()) return 0;

@@ -10,11 +10,14 @@
 // The result writer drains the store from the front: FirstItem, then RemoveFirst, each O(1).
 // FirstItem and RemoveFirst need ItemCount() >= 1 (otherwise: an empty text / nothing happens).
 //
-// Layout. The texts live one after another in a few large blocks that are never moved or
-// freed before the store itself, so a view of an item's text stays valid for the store's whole
-// life, drained or not. Each item is numbered from 0 in the order it was first met; the index
-// is a flat open-addressing table (linear probing) of (hash, number) pairs. Draining only moves the front
-// number on: nothing is freed item by item, and everything goes at once with the store.
+// Layout. Each item is one record, its number, count and text together, so that a duplicate
+// costs two memory reads that miss the cache (the index slot, the record) rather than three.
+// Records lie one after another in a few large blocks that are never moved or freed before the
+// store itself, so a view of an item's text stays valid for the store's whole life, drained or
+// not. Each item is numbered from 0 in the order it was first met; the index is a flat
+// open-addressing table (linear probing) of (hash, record position) pairs. Draining only moves
+// the front number on: nothing is freed item by item, and everything goes at once with the
+// store.
 //
 // Counts. Every item carries how often it was added (its first time and every duplicate), and,
 // when per-source counting is switched on before the first insert, how often each source added
@@ -40,7 +43,7 @@ class DictionaryStore {
 
     // Items held (not yet drained). ItemCount saturates at INT32_MAX.
     int32_t ItemCount() const;
-    size_t size() const { return m_items.size() - m_front; }
+    size_t size() const { return m_positions.size() - m_front; }
     std::u16string_view FirstItem() const;
     void RemoveFirst();
 
@@ -55,7 +58,7 @@ class DictionaryStore {
 
     // How many items were ever stored; numbers run from 0 to itemsMet() - 1 in the order the
     // items were first met. The drained ones keep their numbers, texts and counts.
-    size_t itemsMet() const { return m_items.size(); }
+    size_t itemsMet() const { return m_positions.size(); }
     // The number of the item FirstItem shows (== itemsMet() once drained).
     size_t frontNumber() const { return m_front; }
     // The stored form of item `number`; valid until the store is destroyed.
@@ -73,33 +76,29 @@ class DictionaryStore {
     uint32_t sourceOccurrences(size_t number, size_t source) const;
 
   private:
-    struct Item {
-        const char16_t* text;
-        uint32_t length;
-        uint32_t count;
-    };
+    struct Record;
+    class Records;
     // An index slot: the key's hash (its low bits are the home slot; all of it is compared
-    // first, so most probes never touch the item) and item number + 1 (0 = empty).
+    // first, so most probes never touch the record) and the record's position + 1 (0 = empty).
     struct Slot {
         uint32_t hash;
-        uint32_t numberPlusOne;
+        uint32_t positionPlusOne;
     };
 
     void add(std::u16string_view text, bool foldCase);
-    // Number of the item equal to `text` under the index's comparison, or -1 with `slot` at the
-    // free slot where it belongs.
-    int64_t find(std::u16string_view text, uint32_t hash, size_t& slot) const;
+    // The record equal to `text` under the index's comparison, or null with `slot` at the free
+    // slot where it belongs.
+    Record* find(std::u16string_view text, uint32_t hash, size_t& slot) const;
     uint32_t keyHash(std::u16string_view text) const;
-    bool sameKey(const Item& item, std::u16string_view text) const;
-    void placeInIndex(uint32_t hash, size_t number);
+    bool sameKey(const Record& record, std::u16string_view text) const;
+    void placeInIndex(uint32_t hash, uint32_t position);
     void growIndex();
     void rebuildIndex(bool foldCase);
-    const char16_t* copyToArena(std::u16string_view text);
-    void count(size_t number);
+    void count(Record& record);
+    const Record& record(size_t number) const;
 
-    class Arena;
-    std::unique_ptr<Arena> m_arena;
-    std::vector<Item> m_items;
+    std::unique_ptr<Records> m_records;
+    std::vector<uint32_t> m_positions;  // [number]: where the item's record is
     size_t m_front = 0;  // number of the first item not yet drained
     std::vector<Slot> m_slots;
     size_t m_mask = 0;

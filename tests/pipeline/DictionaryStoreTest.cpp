@@ -124,20 +124,27 @@ TEST(DictionaryStore, InsertAfterPartialDrainSeesOnlyWhatIsLeft) {
 
 TEST(DictionaryStore, ViewsOutliveTheDrainAndTheGrowth) {
     // Texts live in blocks that never move: a view taken early reads the same after a hundred
-    // thousand more inserts (long ones among them) and after the drain.
+    // thousand more inserts (long ones among them, and one too long to share a block) and
+    // after the drain.
     pipeline::DictionaryStore store;
     store.AddWord(u"первое");
     const std::u16string_view first = store.FirstItem();
     const std::u16string longText(300000, u'ж');
+    const std::u16string hugeText(2500000, u'щ');
     for (int i = 0; i < 100000; ++i) {
         store.AddWord(pipeline::toUtf16("w" + std::to_string(i)));
         if (i % 25000 == 0) store.AddWord(longText + pipeline::toUtf16(std::to_string(i)));
+        if (i % 40000 == 1) store.AddWord(hugeText);
     }
-    ASSERT_EQ(store.ItemCount(), 100005);
-    EXPECT_EQ(drain(store).size(), 100005u);
+    ASSERT_EQ(store.ItemCount(), 100006);
+    EXPECT_EQ(store.occurrences(4), 3u);  // the huge text, found again in its own block
+    EXPECT_EQ(drain(store).size(), 100006u);
     EXPECT_EQ(first, u"первое");
     EXPECT_EQ(store.itemText(2).size(), longText.size() + 1);
-    EXPECT_EQ(store.itemText(100004), u"w99999");
+    EXPECT_EQ(store.itemText(4), hugeText);
+    EXPECT_EQ(store.itemText(5), u"w2");
+    EXPECT_EQ(store.itemText(100005), u"w99999");
+    EXPECT_EQ(store.occurrences(100005), 1u);
     EXPECT_EQ(store.totalLength(), 0u);
 }
 
