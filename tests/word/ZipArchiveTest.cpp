@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <tuple>
 
 #include "ZipFixture.h"
 #include "word/formats/Readers.h"
@@ -17,18 +19,28 @@ using word::ReadFailure;
 using word::ZipArchive;
 using testing_support::makeZip;
 
-// Rewrites the uncompressed size of entry `name` in both its local header and the directory.
-void setDeclaredSize(std::string& zip, const std::string& name, uint32_t size) {
-    auto patch = [&](std::string_view signature, size_t sizeOffset, size_t nameOffset) {
+// Rewrites a 4-byte field of entry `name` in both its local header and the directory.
+void setField(std::string& zip, const std::string& name, size_t localOffset, size_t dirOffset,
+              uint32_t value) {
+    auto patch = [&](std::string_view signature, size_t fieldOffset, size_t nameOffset) {
         for (size_t at = zip.find(signature); at != std::string::npos;
              at = zip.find(signature, at + 1)) {
             if (zip.compare(at + nameOffset, name.size(), name) != 0) continue;
             for (int i = 0; i < 4; ++i)
-                zip[at + sizeOffset + i] = static_cast<char>((size >> (8 * i)) & 0xFF);
+                zip[at + fieldOffset + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
         }
     };
-    patch(std::string_view("PK\x03\x04", 4), 22, 30);
-    patch(std::string_view("PK\x01\x02", 4), 24, 46);
+    patch(std::string_view("PK\x03\x04", 4), localOffset, 30);
+    patch(std::string_view("PK\x01\x02", 4), dirOffset, 46);
+}
+
+// The uncompressed size, as both headers declare it.
+void setDeclaredSize(std::string& zip, const std::string& name, uint32_t size) {
+    setField(zip, name, 22, 24, size);
+}
+
+void setChecksum(std::string& zip, const std::string& name, uint32_t crc) {
+    setField(zip, name, 14, 16, crc);
 }
 
 std::optional<ZipArchive> openZip(const std::string& bytes) {
@@ -78,6 +90,88 @@ TEST(ZipArchive, DamagedDataIsMalformed) {
     ASSERT_TRUE(archive);
     EXPECT_EQ(archive->read("part.xml").failure, ReadFailure::Malformed);
 }
+
+// A part is inflated whole in one call or a piece at a time (a stream of a large part, or of
+// data not deflated); both ways must find every kind of damage.
+enum class Way { Read, StreamWhole, StreamInPieces };
+
+struct DamageCase {
+    const char* name;
+    bool stored;
+    std::function<void(std::string& zip)> damage;
+    bool readable;
+};
+
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
+
+const std::string kPart = [] {
+    std::string part;
+    for (int i = 0; part.size() < 300000; ++i) part += "<w:t>слово " + std::to_string(i) + "</w:t>";
+    return part;
+}();
+
+word::Outcome<std::string> readWay(const ZipArchive& archive, Way way) {
+    if (way == Way::Read) return archive.read("part.xml");
+    const size_t wholeUpTo = way == Way::StreamWhole ? ZipArchive::kInflateWholeBytes : 0;
+    auto stream = archive.stream("part.xml", word::kMaxPartBytes, wholeUpTo);
+    if (!stream.ok()) return word::Outcome<std::string>::fail(std::move(stream));
+    word::Outcome<std::string> read;
+    char piece[7000];
+    for (;;) {
+        word::Outcome<size_t> got = stream.value->read(piece, sizeof piece);
+        if (!got.ok()) return word::Outcome<std::string>::fail(std::move(got));
+        if (got.value == 0) return read;
+        read.value.append(piece, got.value);
+    }
+}
+
+class ZipDamage : public testing::TestWithParam<std::tuple<DamageCase, Way>> {};
+
+TEST_P(ZipDamage, IsFoundWhicheverWayThePartIsInflated) {
+    const auto& [c, way] = GetParam();
+    std::string zip = makeZip({{"part.xml", kPart}}, c.stored);
+    c.damage(zip);
+    auto archive = openZip(zip);
+    ASSERT_TRUE(archive);
+    word::Outcome<std::string> part = readWay(*archive, way);
+    if (c.readable) {
+        ASSERT_TRUE(part.ok()) << part.detail;
+        EXPECT_EQ(part.value, kPart);
+    } else {
+        EXPECT_EQ(part.failure, ReadFailure::Malformed) << part.detail;
+    }
+}
+
+const auto kUnchanged = [](std::string&) {};
+const auto kWrongChecksum = [](std::string& zip) { setChecksum(zip, "part.xml", 0x12345678); };
+const auto kDeclaredShorter = [](std::string& zip) { setDeclaredSize(zip, "part.xml", 1000); };
+const auto kDeclaredLonger = [](std::string& zip) {
+    setDeclaredSize(zip, "part.xml", static_cast<uint32_t>(kPart.size() + 10));
+};
+const auto kBitsFlipped = [](std::string& zip) {
+    const size_t data = zip.find("part.xml") + 8;  // the data follow the local name
+    for (size_t at = data + 40; at < data + 400; at += 37) zip[at] = static_cast<char>(zip[at] ^ 0x55);
+};
+
+std::string caseName(const testing::TestParamInfo<std::tuple<DamageCase, Way>>& info) {
+    static const char* const kWays[] = {"Read", "StreamWhole", "StreamInPieces"};
+    return std::string(std::get<0>(info.param).name) +
+           kWays[static_cast<int>(std::get<1>(info.param))];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ZipDamage,
+    testing::Combine(
+        testing::Values(DamageCase{"Deflated", false, kUnchanged, true},
+                        DamageCase{"Stored", true, kUnchanged, true},
+                        DamageCase{"WrongChecksum", false, kWrongChecksum, false},
+                        DamageCase{"StoredWrongChecksum", true, kWrongChecksum, false},
+                        DamageCase{"DataLongerThanDeclared", false, kDeclaredShorter, false},
+                        DamageCase{"DataShorterThanDeclared", false, kDeclaredLonger, false},
+                        DamageCase{"StoredDataShorterThanDeclared", true, kDeclaredLonger, false},
+                        DamageCase{"BitsFlipped", false, kBitsFlipped, false}),
+        testing::Values(Way::Read, Way::StreamWhole, Way::StreamInPieces)),
+    caseName);
 
 TEST(ZipArchive, ZipBombInADocumentIsTooLarge) {
     // 8 MiB of one repeated paragraph deflates to a few KiB; the cap is lowered to 1 MiB so the
