@@ -316,6 +316,7 @@ class DocxWalker {
     void inlineChild(Tag tag);
     void runChild(XmlStream& xml, Tag tag);
     void rowChild(Tag tag, Context self);
+    SymbolFont fontNamed(std::string_view name);
     void close(const Frame& frame);
 
     void startStory();
@@ -333,6 +334,9 @@ class DocxWalker {
     bool m_endsSection = false;    // the paragraph being read ends a section
     bool m_deletesMark = false;    // the paragraph being read has a deleted mark
     SymbolFont m_runFont = SymbolFont::None;  // the symbol font of the run being read
+    // Runs name the same few fonts over and over: the last name's answer is kept.
+    std::string m_lastFontName;
+    SymbolFont m_lastFont = SymbolFont::None;
     std::vector<bool> m_fieldInCode;  // one per open complex field: still in its instructions
     int m_fieldsInCode = 0;
     bool m_fieldsTooDeep = false;
@@ -388,7 +392,7 @@ void DocxWalker::open(Context context, XmlStream& xml, Tag tag) {
             if (tag == Tag::RFonts) {
                 std::string_view name = xml.attribute("ascii");
                 if (name.empty()) name = xml.attribute("hAnsi");
-                m_runFont = symbolFontNamed(toUtf16(name));
+                m_runFont = fontNamed(name);
             }
             return skip();
         case Context::Text:
@@ -489,6 +493,14 @@ void DocxWalker::inlineChild(Tag tag) {
         default:
             return skip();
     }
+}
+
+SymbolFont DocxWalker::fontNamed(std::string_view name) {
+    if (name != m_lastFontName) {
+        m_lastFont = symbolFontNamed(toUtf16(name));
+        m_lastFontName = name;
+    }
+    return m_lastFont;
 }
 
 void DocxWalker::runChild(XmlStream& xml, Tag tag) {
