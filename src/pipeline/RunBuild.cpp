@@ -215,7 +215,9 @@ std::unique_ptr<word::Document> Run::openSource(size_t index, ReadAhead& ahead) 
         m_openFailure = m_application->lastOpenFailure();
     }
     if (index + 1 < m_sources.size()) {
-        ahead = m_application->openAhead(m_sources[index + 1], options);
+        word::OpenOptions aheadOptions = options;
+        aheadOptions.walkedBy = modeTexts(m_options.mode).unit;
+        ahead = m_application->openAhead(m_sources[index + 1], aheadOptions);
     }
     return document;
 }

@@ -22,7 +22,7 @@ namespace word {
 namespace {
 
 struct OpenedDocument {
-    std::unique_ptr<Document> document;  // null on any failure
+    std::unique_ptr<EngineDocument> document;  // null on any failure
     std::string failure;                 // why, for the user; empty after a success
 };
 
@@ -62,17 +62,23 @@ class ReaderThread final : public PendingDocument {
     // Throws std::system_error when no thread can be started.
     void start() {
         m_thread = std::thread([this] {
-            OpenedDocument opened =
-                openDocumentFile(m_path, m_options, [this] { return m_abandoned.load(); });
-            const std::lock_guard lock(m_mutex);
-            m_opened = std::move(opened);
-            m_done = true;
-            m_finished.notify_one();
+            const auto abandoned = [this] { return m_abandoned.load(); };
+            OpenedDocument opened = openDocumentFile(m_path, m_options, abandoned);
+            {
+                const std::lock_guard lock(m_mutex);
+                m_opened = std::move(opened);
+                m_done = true;
+                m_finished.notify_one();
+            }
+            // Until the document is taken, what its walk needs is found here. The document
+            // stays this thread's until take() has joined it.
+            findAhead();
         });
     }
 
     std::unique_ptr<Document> take(const Interruption& interruption) override {
         if (!waitUntilDone(interruption)) m_abandoned = true;
+        m_taken = true;
         if (m_thread.joinable()) m_thread.join();
         if (m_abandoned) return nullptr;
         return std::move(m_opened.document);
@@ -81,6 +87,17 @@ class ReaderThread final : public PendingDocument {
     std::string failure() const override { return m_opened.failure; }
 
   private:
+    void findAhead() {
+        if (!m_opened.document || !m_options.walkedBy) return;
+        try {
+            m_opened.document->findAhead(
+                *m_options.walkedBy, [this] { return m_taken.load(std::memory_order_relaxed); },
+                [this] { return m_abandoned.load(std::memory_order_relaxed); });
+        } catch (const std::exception&) {
+            // Nothing found ahead: the walk finds it all itself.
+        }
+    }
+
     // False when `interruption` gave the document up first. It is asked on the caller's
     // thread, as often as while a document opens there.
     bool waitUntilDone(const Interruption& interruption) {
@@ -103,6 +120,7 @@ class ReaderThread final : public PendingDocument {
     const std::string m_path;
     const OpenOptions m_options;
     std::atomic<bool> m_abandoned{false};
+    std::atomic<bool> m_taken{false};  // the walk wants the document: finding ahead ends
     std::mutex m_mutex;
     std::condition_variable m_finished;
     bool m_done = false;           // guarded by m_mutex

@@ -6,12 +6,15 @@
 
 #include "word/formats/FileBytes.h"
 #include "word/segment/Segmenter.h"
+#include "word/segment/WordCursor.h"
 
 namespace word {
 
 struct EngineDocument::Shared {
     Story story;
     bool closed = false;
+    std::optional<int64_t> characters;  // found ahead
+    std::optional<WordEnds> wordEnds;   // found ahead
 };
 
 namespace {
@@ -50,7 +53,7 @@ std::u16string nameOfFile(std::string_view path) {
 }
 
 EngineDocument::EngineDocument(Story story, std::string_view path)
-    : m_shared(std::make_shared<Shared>(Shared{std::move(story), false})),
+    : m_shared(std::make_shared<Shared>(Shared{std::move(story), false, {}, {}})),
       m_name(nameOfFile(path)) {}
 
 EngineDocument::~EngineDocument() { close(); }
@@ -67,13 +70,27 @@ std::optional<int32_t> EngineDocument::contentEnd() const {
 
 std::optional<int64_t> EngineDocument::characterCount() const {
     if (!m_shared) return std::nullopt;
+    if (m_shared->characters) return m_shared->characters;
     return countCharacters(m_shared->story);
+}
+
+void EngineDocument::findAhead(Unit unit, const std::function<bool()>& enough,
+                               const std::function<bool()>& abandoned) {
+    if (!m_shared || enough()) return;
+    m_shared->characters = countCharacters(m_shared->story);
+    if (unit != Unit::Words) return;
+    try {
+        m_shared->wordEnds = WordCursor::findEnds(m_shared->story, enough, abandoned);
+    } catch (const std::bad_alloc&) {
+        // No memory to keep them: the walk finds the items itself.
+    }
 }
 
 std::unique_ptr<ItemCursor> EngineDocument::items(Unit unit) {
     if (!m_shared) return nullptr;
     try {
-        auto inner = makeItemCursor(m_shared->story, unit);
+        const WordEnds* ahead = m_shared->wordEnds ? &*m_shared->wordEnds : nullptr;
+        auto inner = makeItemCursor(m_shared->story, unit, ahead);
         if (!inner) return nullptr;
         return std::make_unique<SharedStoryCursor>(m_shared, std::move(inner));
     } catch (const std::bad_alloc&) {

@@ -6,6 +6,7 @@
 // cursors made before it (or before the document's destruction) run dry; the Story is freed
 // once the last cursor is gone.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,6 +27,13 @@ class EngineDocument final : public Document {
     std::optional<int64_t> characterCount() const override;
     std::unique_ptr<ItemCursor> items(Unit unit) override;
     bool close() override;
+
+    // Finds what the walk will ask for, on the thread that read the document while the one
+    // before it is walked: the character count and, for `unit` words, the items' ends, until
+    // `enough` (asked between paragraphs) says so. The walk finds the rest itself. Whatever
+    // `abandoned` (asked every few thousand items) says so, nothing more is found.
+    void findAhead(Unit unit, const std::function<bool()>& enough,
+                   const std::function<bool()>& abandoned);
 
     struct Shared;
 

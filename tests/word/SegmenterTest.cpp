@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "word/segment/Segmenter.h"
+#include "word/segment/WordCursor.h"
 #include "word/Utf.h"
 #include "word/StoryBuilder.h"
 
@@ -64,9 +65,10 @@ struct Item {
 
 // Walks every item, checking on the way what holds for any Story: the items cover the text
 // in order without gaps, none is empty, and each end is the position after its text.
-std::vector<Item> walk(const Story& story, Unit unit) {
+std::vector<Item> walk(const Story& story, Unit unit,
+                       const word::WordEnds* wordsAhead = nullptr) {
     std::vector<Item> items;
-    auto cursor = word::makeItemCursor(story, unit);
+    auto cursor = word::makeItemCursor(story, unit, wordsAhead);
     if (!cursor) {
         ADD_FAILURE() << "no cursor";
         return items;
@@ -261,20 +263,26 @@ TEST(SegmentMalformed, SpansOutsideTheBufferStayInside) {
     }
 }
 
-// Long mixed text: whatever the mix, items tile the text (checked inside walk) and words
-// never hold a space before a letter.
-TEST(SegmentMixed, ItemsCoverEveryCharacter) {
+// Long mixed text, the same every time.
+std::string mixedLayout() {
     const char* pieces[] = {"Слово ", "кто-то", " - ",    "3.14",  ",",      "«",    "»",
                             "\t",     "\v",     "\u00A0", "don't", "😀",      "\x1f", "...",
                             "Да. ",   "Нет? ",  "  ",     "-",     "'",      "\n",   "{",
-                            "|",      "#",      "}",      "а́",     "\u2019", "1,5",  "_"};
+                            "|",      "#",      "}",      "а́",     "\u2019", "1,5",  "_",
+                            "東京都に住んでいます", "ภาษาไทย"};
     std::string layout;
     uint32_t seed = 12345;
     for (int i = 0; i < 4000; ++i) {
         seed = seed * 1103515245u + 12345u;
         layout += pieces[(seed >> 16) % std::size(pieces)];
     }
-    const Story story = storyOf(layout);
+    return layout;
+}
+
+// Whatever the mix, items tile the text (checked inside walk) and words never hold a space
+// before a letter.
+TEST(SegmentMixed, ItemsCoverEveryCharacter) {
+    const Story story = storyOf(mixedLayout());
     for (Unit unit : {Unit::Words, Unit::Sentences, Unit::Paragraphs}) {
         const std::vector<Item> items = walk(story, unit);
         EXPECT_FALSE(items.empty());
@@ -287,6 +295,34 @@ TEST(SegmentMixed, ItemsCoverEveryCharacter) {
             }
         }
     }
+}
+
+std::vector<std::string> textsOf(const std::vector<Item>& items) {
+    std::vector<std::string> texts;
+    for (const Item& item : items) texts.push_back(item.text + "@" + std::to_string(item.end));
+    return texts;
+}
+
+// Words found ahead (on the reading thread) for the first paragraphs, or all of them, are
+// replayed and the rest found in the walk: the items are those of a walk that finds them all.
+TEST(SegmentAhead, ReplayedWordsAreTheWordsFound) {
+    const Story story = storyOf(mixedLayout());
+    ASSERT_GT(story.paragraphs.size(), 20u);
+    const std::vector<std::string> expected = textsOf(walk(story, Unit::Words));
+    const auto never = [] { return false; };
+    for (const size_t paragraphs : {size_t{0}, size_t{1}, size_t{7}, story.paragraphs.size()}) {
+        size_t started = 0;
+        const auto enough = [&] { return started++ == paragraphs; };
+        const std::optional<word::WordEnds> ends = word::WordCursor::findEnds(story, enough, never);
+        ASSERT_TRUE(ends);
+        EXPECT_EQ(textsOf(walk(story, Unit::Words, &*ends)), expected) << paragraphs;
+    }
+    // Ends found in another Story are no use here, even where they happen to fit.
+    const Story other = storyOf("Другой текст, совсем другой.\nИ ещё один абзац\n");
+    const std::optional<word::WordEnds> ends = word::WordCursor::findEnds(other, never, never);
+    ASSERT_TRUE(ends);
+    EXPECT_EQ(textsOf(walk(story, Unit::Words, &*ends)), expected);
+    EXPECT_FALSE(word::WordCursor::findEnds(story, never, [] { return true; }));
 }
 
 struct CountCase {

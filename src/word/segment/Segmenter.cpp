@@ -29,9 +29,9 @@ class ParagraphCursor final : public StoryCursor {
     }
 };
 
-template <typename Cursor>
-std::unique_ptr<ItemCursor> makeIcuCursor(const Story& story) {
-    auto cursor = std::make_unique<Cursor>(story);
+template <typename Cursor, typename... Ahead>
+std::unique_ptr<ItemCursor> makeIcuCursor(const Story& story, Ahead... ahead) {
+    auto cursor = std::make_unique<Cursor>(story, ahead...);
     if (!cursor->ready()) return nullptr;
     return cursor;
 }
@@ -47,7 +47,8 @@ bool isCountedCharacter(char32_t c) {
 
 }  // namespace
 
-std::unique_ptr<ItemCursor> makeItemCursor(const Story& story, Unit unit) {
+std::unique_ptr<ItemCursor> makeItemCursor(const Story& story, Unit unit,
+                                           const WordEnds* wordsAhead) {
     try {
         switch (unit) {
             case Unit::Paragraphs:
@@ -55,7 +56,7 @@ std::unique_ptr<ItemCursor> makeItemCursor(const Story& story, Unit unit) {
             case Unit::Sentences:
                 return makeIcuCursor<SentenceCursor>(story);
             case Unit::Words:
-                return makeIcuCursor<WordCursor>(story);
+                return makeIcuCursor<WordCursor>(story, wordsAhead);
         }
     } catch (const std::bad_alloc&) {
         // Out of memory for the ICU iterator: the cursor cannot be had.

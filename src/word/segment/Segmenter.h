@@ -10,7 +10,11 @@
 
 namespace word {
 
-std::unique_ptr<ItemCursor> makeItemCursor(const Story& story, Unit unit);
+class WordEnds;
+
+// `wordsAhead`: the word items' ends found beforehand for this Story (WordCursor::findEnds).
+std::unique_ptr<ItemCursor> makeItemCursor(const Story& story, Unit unit,
+                                           const WordEnds* wordsAhead = nullptr);
 
 // Characters that are neither white space nor control marks.
 int64_t countCharacters(const Story& story);

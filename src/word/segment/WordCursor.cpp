@@ -32,15 +32,51 @@ bool isJoiningHyphen(char16_t c) {
 
 }  // namespace
 
-WordCursor::WordCursor(const Story& story)
-    : StoryCursor(story), m_breaks(story, ParagraphBreaks::Kind::Words) {}
+void WordEnds::add(uint32_t length) {
+    if (length < kLong) {
+        m_units.push_back(static_cast<uint16_t>(length));
+        return;
+    }
+    m_units.push_back(kLong);
+    m_units.push_back(static_cast<uint16_t>(length >> 16));
+    m_units.push_back(static_cast<uint16_t>(length));
+}
+
+uint32_t WordEnds::next(size_t& at) const {
+    if (at >= m_units.size()) return 0;
+    const uint16_t unit = m_units[at++];
+    if (unit != kLong) return unit;
+    if (m_units.size() - at < 2) return 0;
+    const uint32_t length = uint32_t{m_units[at]} << 16 | m_units[at + 1];
+    at += 2;
+    return length;
+}
+
+WordCursor::WordCursor(const Story& story, const WordEnds* ahead)
+    : StoryCursor(story),
+      m_breaks(story, ParagraphBreaks::Kind::Words),
+      m_ahead(ahead && ahead->belongTo(story) ? ahead : nullptr) {}
+
+std::optional<WordEnds> WordCursor::findEnds(const Story& story,
+                                             const std::function<bool()>& enough,
+                                             const std::function<bool()>& abandoned) {
+    WordCursor cursor(story);
+    if (!cursor.ready()) return std::nullopt;
+    WordEnds ends(story);
+    cursor.m_recording = &ends;
+    cursor.m_enough = &enough;
+    for (uint32_t items = 0;; ++items) {
+        if (items % 4096 == 0 && abandoned && abandoned()) return std::nullopt;
+        if (!cursor.next()) return ends;
+    }
+}
 
 bool WordCursor::next() {
     for (;;) {
         if (m_inParagraph) {
             if (m_pos < m_span.bodyEnd) {
                 const uint32_t begin = m_pos;
-                m_pos = scanItem(begin);
+                m_pos = nextItemEnd(begin);
                 setItem(begin, m_pos, m_span.tableDepth);
                 return true;
             }
@@ -50,7 +86,9 @@ bool WordCursor::next() {
                 return true;
             }
         }
-        if (!nextParagraph(m_span)) {
+        // A cursor that records stops between paragraphs, so that the one replaying the
+        // record starts each paragraph it finds itself the way this one would.
+        if ((m_enough && *m_enough && (*m_enough)()) || !nextParagraph(m_span)) {
             clearItem();
             return false;
         }
@@ -62,8 +100,28 @@ void WordCursor::startParagraph() {
     m_pos = m_span.begin;
     m_segmentEnd = m_span.begin;
     m_segmentIsWord = false;
-    m_icuText = m_span.hasBody() && m_breaks.reset(m_span.begin, m_span.bodyEnd);
+    m_icuText = !m_ahead && m_span.hasBody() && m_breaks.reset(m_span.begin, m_span.bodyEnd);
     m_inParagraph = true;
+}
+
+uint32_t WordCursor::nextItemEnd(uint32_t begin) {
+    if (m_ahead) {
+        const uint32_t length = m_ahead->next(m_aheadAt);
+        if (length > 0 && length <= m_span.bodyEnd - begin) return begin + length;
+        stopReplaying(begin);
+    }
+    const uint32_t end = scanItem(begin);
+    if (m_recording) m_recording->add(end - begin);
+    return end;
+}
+
+// The record has ended (before a paragraph: `from` is its start), or does not fit (a Story
+// changed since, which a document's never is): the items are found from `from` on.
+void WordCursor::stopReplaying(uint32_t from) {
+    m_ahead = nullptr;
+    m_segmentEnd = from;
+    m_segmentIsWord = false;
+    m_icuText = m_breaks.reset(from, m_span.bodyEnd);
 }
 
 char32_t WordCursor::codePointAt(uint32_t pos, uint32_t& after) const {

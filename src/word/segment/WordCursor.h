@@ -16,19 +16,54 @@
 // Marks such as tab, line break, page break and the non-breaking (30) and optional (31)
 // hyphens are items of their own, like any other character that is not a letter or digit.
 
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <vector>
+
 #include "word/segment/ParagraphBreaks.h"
 #include "word/segment/StoryCursor.h"
 
 namespace word {
 
+// The lengths of the word items inside a Story's first paragraphs (not the marks), in order,
+// found beforehand so that a cursor made later only replays them and finds the rest itself:
+// two bytes an item, a length of 65535 or more taking two more.
+class WordEnds {
+  public:
+    explicit WordEnds(const Story& story) : m_story(&story) {}
+    // Whether these are `story`'s (the very object they were found in).
+    bool belongTo(const Story& story) const { return m_story == &story; }
+    void add(uint32_t length);
+    // The next length; 0 once they are used up.
+    uint32_t next(size_t& at) const;
+    size_t bytes() const { return m_units.capacity() * sizeof(uint16_t); }
+
+  private:
+    static constexpr uint16_t kLong = 0xFFFF;
+    const Story* m_story;
+    std::vector<uint16_t> m_units;
+};
+
 class WordCursor final : public StoryCursor {
   public:
-    explicit WordCursor(const Story& story);
+    // With `ahead` (found in this same Story by findEnds) the items it holds are replayed, not
+    // found; ends found in another Story are passed over.
+    explicit WordCursor(const Story& story, const WordEnds* ahead = nullptr);
     bool ready() const { return m_breaks.ok(); }
     bool next() override;
 
+    // The word items' ends of `story`'s paragraphs up to the first one before which
+    // `enough` says so, for a cursor made later. Empty when ICU cannot start, or when
+    // `abandoned` (asked every few thousand items) says so.
+    static std::optional<WordEnds> findEnds(const Story& story,
+                                            const std::function<bool()>& enough,
+                                            const std::function<bool()>& abandoned);
+
   private:
     void startParagraph();
+    uint32_t nextItemEnd(uint32_t begin);
+    void stopReplaying(uint32_t from);
     uint32_t scanItem(uint32_t pos);
     uint32_t scanRun(uint32_t pos);
     uint32_t scanSingle(uint32_t pos) const;
@@ -44,6 +79,10 @@ class WordCursor final : public StoryCursor {
     uint32_t m_pos = 0;         // buffer offset where the next item starts
     uint32_t m_segmentEnd = 0;  // end of ICU's segment holding m_pos
     bool m_segmentIsWord = false;
+    const WordEnds* m_ahead = nullptr;  // replayed while it fits the Story
+    size_t m_aheadAt = 0;
+    WordEnds* m_recording = nullptr;  // findEnds: every item's length goes here
+    const std::function<bool()>* m_enough = nullptr;  // findEnds: asked before each paragraph
 };
 
 }  // namespace word
