@@ -323,6 +323,15 @@ TEST(SegmentAhead, ReplayedWordsAreTheWordsFound) {
     ASSERT_TRUE(ends);
     EXPECT_EQ(textsOf(walk(story, Unit::Words, &*ends)), expected);
     EXPECT_FALSE(word::WordCursor::findEnds(story, never, [] { return true; }));
+
+    // Items of 255 characters and more are recorded at length.
+    const Story longWords = storyOf(std::string(254, 'a') + " " + std::string(255, 'b') + " " +
+                                    std::string(70000, 'c') + "\nx y\n");
+    const std::optional<word::WordEnds> longEnds =
+        word::WordCursor::findEnds(longWords, never, never);
+    ASSERT_TRUE(longEnds);
+    EXPECT_EQ(textsOf(walk(longWords, Unit::Words, &*longEnds)),
+              textsOf(walk(longWords, Unit::Words)));
 }
 
 struct CountCase {

@@ -32,23 +32,30 @@ bool isJoiningHyphen(char16_t c) {
 
 }  // namespace
 
+WordEnds::WordEnds(const Story& story) : m_story(&story) {
+    // Words with their spaces average six characters and more: room for that many is made
+    // at once (pages never written take no memory), not grown by copying.
+    m_bytes.reserve(story.text.size() / 5);
+}
+
 void WordEnds::add(uint32_t length) {
     if (length < kLong) {
-        m_units.push_back(static_cast<uint16_t>(length));
+        m_bytes.push_back(static_cast<uint8_t>(length));
         return;
     }
-    m_units.push_back(kLong);
-    m_units.push_back(static_cast<uint16_t>(length >> 16));
-    m_units.push_back(static_cast<uint16_t>(length));
+    m_bytes.push_back(kLong);
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        m_bytes.push_back(static_cast<uint8_t>(length >> shift));
+    }
 }
 
 uint32_t WordEnds::next(size_t& at) const {
-    if (at >= m_units.size()) return 0;
-    const uint16_t unit = m_units[at++];
-    if (unit != kLong) return unit;
-    if (m_units.size() - at < 2) return 0;
-    const uint32_t length = uint32_t{m_units[at]} << 16 | m_units[at + 1];
-    at += 2;
+    if (at >= m_bytes.size()) return 0;
+    const uint8_t first = m_bytes[at++];
+    if (first != kLong) return first;
+    if (m_bytes.size() - at < 4) return 0;
+    uint32_t length = 0;
+    for (int i = 0; i < 4; ++i) length = length << 8 | m_bytes[at++];
     return length;
 }
 

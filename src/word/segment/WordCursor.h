@@ -28,21 +28,20 @@ namespace word {
 
 // The lengths of the word items inside a Story's first paragraphs (not the marks), in order,
 // found beforehand so that a cursor made later only replays them and finds the rest itself:
-// two bytes an item, a length of 65535 or more taking two more.
+// a byte an item, a length of 255 or more taking four more.
 class WordEnds {
   public:
-    explicit WordEnds(const Story& story) : m_story(&story) {}
+    explicit WordEnds(const Story& story);
     // Whether these are `story`'s (the very object they were found in).
     bool belongTo(const Story& story) const { return m_story == &story; }
     void add(uint32_t length);
     // The next length; 0 once they are used up.
     uint32_t next(size_t& at) const;
-    size_t bytes() const { return m_units.capacity() * sizeof(uint16_t); }
 
   private:
-    static constexpr uint16_t kLong = 0xFFFF;
+    static constexpr uint8_t kLong = 0xFF;
     const Story* m_story;
-    std::vector<uint16_t> m_units;
+    std::vector<uint8_t> m_bytes;
 };
 
 class WordCursor final : public StoryCursor {
