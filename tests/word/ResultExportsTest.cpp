@@ -13,6 +13,7 @@
 #include "word/formats/ZipArchive.h"
 #include "word/result/ResultDoc.h"
 #include "word/result/ResultExports.h"
+#include "word/Utf.h"
 
 namespace word {
 namespace {
@@ -175,6 +176,26 @@ TEST(ResultCounts, DocumentHasTheTableOfCountsAfterTheSummary) {
                           {"кот", "4", "3", "1"},
                           {"=1+1", "1", "0", "1"},
                           {"\"да\"", "2", "2", "0"}}));
+}
+
+// A line of the plain listing: line and page breaks become spaces, the non-breaking hyphen
+// a hyphen, the tab stays, other marks go.
+TEST(ResultPlainLine, MarksBecomeWhatTheTextShows) {
+    const std::pair<std::u16string, std::u16string> cases[] = {
+        {u"слово", u"слово"},
+        {u"", u""},
+        {u"один\vдва\fтри\x0eчетыре", u"один два три четыре"},
+        {u"кто\x1eто", u"кто-то"},
+        {u"\tа\x1fб\x01\r\x07", u"\tаб"},
+        {u"\x07\x07", u""},
+        {u"\vначало и конец\v", u" начало и конец "},
+    };
+    for (const auto& [paragraph, line] : cases) {
+        EXPECT_EQ(plainLine(paragraph), line) << toUtf8(paragraph);
+        std::u16string appended = u"до|";
+        appendPlainLine(appended, paragraph);
+        EXPECT_EQ(appended, u"до|" + line);
+    }
 }
 
 TEST(ResultFormat, ChosenByTheExtensionAlone) {
