@@ -1,5 +1,6 @@
 // Takes the input as UTF-16 text (little-endian, unpaired surrogates and all), one paragraph,
-// and traps when the word boundaries found with the shortcut past ICU differ from ICU's own.
+// and traps when the word boundaries found with the shortcut past ICU differ from ICU's own, or
+// a segment said to hold only Latin and Russian letters and digits holds anything else.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -12,11 +13,33 @@
 
 namespace {
 
-std::vector<std::pair<uint32_t, bool>> boundaries(word::ParagraphBreaks& breaks, uint32_t begin,
-                                                 uint32_t end) {
+bool isPlain(char16_t c) {
+    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') ||
+           (c >= 0x410 && c <= 0x44F);
+}
+
+// A segment said to be plain holds nothing but Latin and Russian letters and digits.
+void checkPlain(const word::Story& story, uint32_t begin, uint32_t end) {
+    for (uint32_t i = begin; i < end; ++i) {
+        if (!isPlain(story.text[i])) {
+            std::fprintf(stderr, "segment [%u, %u) said to be plain holds %04X\n", begin, end,
+                         static_cast<unsigned>(story.text[i]));
+            std::abort();
+        }
+    }
+}
+
+std::vector<std::pair<uint32_t, bool>> boundaries(const word::Story& story,
+                                                  word::ParagraphBreaks& breaks, uint32_t begin,
+                                                  uint32_t end) {
     std::vector<std::pair<uint32_t, bool>> found;
     if (!breaks.reset(begin, end)) return found;
-    while (auto offset = breaks.next()) found.emplace_back(*offset, breaks.lastSegmentIsWord());
+    uint32_t previous = begin;
+    while (auto offset = breaks.next()) {
+        if (breaks.lastSegmentIsPlain()) checkPlain(story, previous, *offset);
+        found.emplace_back(*offset, breaks.lastSegmentIsWord());
+        previous = *offset;
+    }
     return found;
 }
 
@@ -34,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     word::ParagraphBreaks icu(story, word::ParagraphBreaks::Kind::WordsIcuOnly);
     const uint32_t ranges[][2] = {{0, end}, {0, end / 2}, {end / 2, end}};
     for (const auto& [begin, stop] : ranges) {
-        if (boundaries(shortcut, begin, stop) != boundaries(icu, begin, stop)) {
+        if (boundaries(story, shortcut, begin, stop) != boundaries(story, icu, begin, stop)) {
             std::fprintf(stderr, "word boundaries of [%u, %u) differ from ICU's\n", begin, stop);
             std::abort();
         }

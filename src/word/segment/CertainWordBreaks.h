@@ -18,6 +18,7 @@ namespace word {
 struct CertainSegment {
     uint32_t end = 0;     // offset of the next boundary
     bool isWord = false;  // letters or digits, as ICU's rule status would say
+    bool plain = false;   // nothing but the letters and digits of Latin and Russian
 };
 
 // The segment of `text` that starts at boundary `begin` and ends no later than `end` (the end

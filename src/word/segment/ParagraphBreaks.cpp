@@ -43,6 +43,7 @@ bool ParagraphBreaks::reset(uint32_t begin, uint32_t end) {
     m_end = end;
     m_boundary = begin;
     m_lastIsWord = false;
+    m_lastIsPlain = false;
     m_icuInStep = false;
     // With the shortcut ICU is started only where it is needed.
     return m_shortcut || startIcuAt(begin);
@@ -73,6 +74,7 @@ std::optional<uint32_t> ParagraphBreaks::next() {
         if (certainWordSegment(m_story.text.data(), m_boundary, m_end, segment)) {
             m_boundary = segment.end;
             m_lastIsWord = segment.isWord;
+            m_lastIsPlain = segment.plain;
             m_icuInStep = false;
             return m_boundary;
         }
@@ -86,6 +88,7 @@ std::optional<uint32_t> ParagraphBreaks::nextFromIcu() {
     if (boundary == icu::BreakIterator::DONE) return std::nullopt;
     m_icuReadAhead = m_icuReadAhead > 0 ? m_icuReadAhead - 1 : kIcuReadsAhead;
     m_boundary = m_icuBegin + static_cast<uint32_t>(boundary);
+    m_lastIsPlain = false;
     m_lastIsWord = m_iterator->getRuleStatus() >= UBRK_WORD_NONE_LIMIT;
     return m_boundary;
 }

@@ -41,6 +41,9 @@ class ParagraphBreaks {
     // For words: whether the segment that ends at the last boundary is a word (letters,
     // digits, kana, ideographs) rather than spaces or punctuation.
     bool lastSegmentIsWord() const { return m_lastIsWord; }
+    // Whether that segment is known to hold nothing but the letters and digits of Latin and
+    // Russian (false whenever ICU found it).
+    bool lastSegmentIsPlain() const { return m_lastIsPlain; }
 
   private:
     bool startIcuAt(uint32_t offset);
@@ -54,6 +57,7 @@ class ParagraphBreaks {
     uint32_t m_end = 0;           // end of the paragraph
     uint32_t m_boundary = 0;      // the last boundary handed out
     bool m_lastIsWord = false;
+    bool m_lastIsPlain = false;
     uint32_t m_icuBegin = 0;      // buffer offset of ICU's text start
     bool m_icuInStep = false;     // ICU's current boundary is m_boundary
     int m_icuReadAhead = 0;       // boundaries ICU has most likely found past its current one

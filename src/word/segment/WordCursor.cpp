@@ -107,6 +107,7 @@ void WordCursor::startParagraph() {
     m_pos = m_span.begin;
     m_segmentEnd = m_span.begin;
     m_segmentIsWord = false;
+    m_segmentIsPlain = false;
     m_icuText = !m_ahead && m_span.hasBody() && m_breaks.reset(m_span.begin, m_span.bodyEnd);
     m_inParagraph = true;
 }
@@ -128,6 +129,7 @@ void WordCursor::stopReplaying(uint32_t from) {
     m_ahead = nullptr;
     m_segmentEnd = from;
     m_segmentIsWord = false;
+    m_segmentIsPlain = false;
     m_icuText = m_breaks.reset(from, m_span.bodyEnd);
 }
 
@@ -145,6 +147,7 @@ void WordCursor::reachSegment(uint32_t pos) {
     if (!m_icuText) {
         m_segmentEnd = m_span.bodyEnd;
         m_segmentIsWord = true;
+        m_segmentIsPlain = false;
         return;
     }
     while (m_segmentEnd <= pos) {
@@ -152,10 +155,12 @@ void WordCursor::reachSegment(uint32_t pos) {
         if (!boundary || *boundary <= m_segmentEnd) {
             m_segmentEnd = m_span.bodyEnd;
             m_segmentIsWord = false;
+            m_segmentIsPlain = false;
             return;
         }
         m_segmentEnd = *boundary;
         m_segmentIsWord = m_breaks.lastSegmentIsWord();
+        m_segmentIsPlain = m_breaks.lastSegmentIsPlain();
     }
 }
 
@@ -177,6 +182,7 @@ uint32_t WordCursor::scanRun(uint32_t pos) {
     for (;;) {
         reachSegment(pos);
         char32_t previous = 0;
+        if (m_segmentIsPlain) pos = m_segmentEnd;
         while (pos < m_segmentEnd) {
             uint32_t after = 0;
             const char32_t c = codePointAt(pos, after);
