@@ -17,33 +17,6 @@ struct EngineDocument::Shared {
     std::optional<WordEnds> wordEnds;   // found ahead
 };
 
-namespace {
-
-// Hands out the items of a Story it keeps alive, and stops once its document is closed.
-class SharedStoryCursor final : public ItemCursor {
-  public:
-    SharedStoryCursor(std::shared_ptr<const EngineDocument::Shared> shared,
-                      std::unique_ptr<ItemCursor> inner)
-        : m_shared(std::move(shared)), m_inner(std::move(inner)) {}
-
-    bool next() override { return open() && m_inner->next(); }
-    std::optional<std::u16string_view> text() const override {
-        return open() ? m_inner->text() : std::nullopt;
-    }
-    std::optional<int32_t> end() const override { return open() ? m_inner->end() : std::nullopt; }
-    std::optional<int32_t> tableCount() const override {
-        return open() ? m_inner->tableCount() : std::nullopt;
-    }
-
-  private:
-    bool open() const { return !m_shared->closed; }
-
-    std::shared_ptr<const EngineDocument::Shared> m_shared;
-    std::unique_ptr<ItemCursor> m_inner;  // borrows m_shared->story; declared after it
-};
-
-}  // namespace
-
 std::u16string nameOfFile(std::string_view path) {
     const std::string_view name = fileNameOf(path);
     const icu::UnicodeString converted = icu::UnicodeString::fromUTF8(
@@ -90,9 +63,11 @@ std::unique_ptr<ItemCursor> EngineDocument::items(Unit unit) {
     if (!m_shared) return nullptr;
     try {
         const WordEnds* ahead = m_shared->wordEnds ? &*m_shared->wordEnds : nullptr;
-        auto inner = makeItemCursor(m_shared->story, unit, ahead);
-        if (!inner) return nullptr;
-        return std::make_unique<SharedStoryCursor>(m_shared, std::move(inner));
+        std::unique_ptr<StoryCursor> cursor = makeItemCursor(m_shared->story, unit, ahead);
+        if (!cursor) return nullptr;
+        // The cursor keeps the Story alive and runs dry once the document is closed.
+        cursor->shareOwner(m_shared, &m_shared->closed);
+        return cursor;
     } catch (const std::bad_alloc&) {
         return nullptr;  // no memory for the cursor: the walk cannot be had
     }

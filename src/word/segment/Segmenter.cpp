@@ -18,7 +18,8 @@ class ParagraphCursor final : public StoryCursor {
   public:
     using StoryCursor::StoryCursor;
 
-    bool next() override {
+  protected:
+    bool advance() override {
         ParagraphSpan span;
         if (!nextParagraph(span)) {
             clearItem();
@@ -30,7 +31,7 @@ class ParagraphCursor final : public StoryCursor {
 };
 
 template <typename Cursor, typename... Ahead>
-std::unique_ptr<ItemCursor> makeIcuCursor(const Story& story, Ahead... ahead) {
+std::unique_ptr<StoryCursor> makeIcuCursor(const Story& story, Ahead... ahead) {
     auto cursor = std::make_unique<Cursor>(story, ahead...);
     if (!cursor->ready()) return nullptr;
     return cursor;
@@ -47,7 +48,7 @@ bool isCountedCharacter(char32_t c) {
 
 }  // namespace
 
-std::unique_ptr<ItemCursor> makeItemCursor(const Story& story, Unit unit,
+std::unique_ptr<StoryCursor> makeItemCursor(const Story& story, Unit unit,
                                            const WordEnds* wordsAhead) {
     try {
         switch (unit) {

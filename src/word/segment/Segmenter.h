@@ -7,13 +7,14 @@
 
 #include "word/Contract.h"
 #include "word/Story.h"
+#include "word/segment/StoryCursor.h"
 
 namespace word {
 
 class WordEnds;
 
 // `wordsAhead`: the word items' ends found beforehand for this Story (WordCursor::findEnds).
-std::unique_ptr<ItemCursor> makeItemCursor(const Story& story, Unit unit,
+std::unique_ptr<StoryCursor> makeItemCursor(const Story& story, Unit unit,
                                            const WordEnds* wordsAhead = nullptr);
 
 // Characters that are neither white space nor control marks.

@@ -5,7 +5,7 @@ namespace word {
 SentenceCursor::SentenceCursor(const Story& story)
     : StoryCursor(story), m_breaks(story, ParagraphBreaks::Kind::Sentences) {}
 
-bool SentenceCursor::next() {
+bool SentenceCursor::advance() {
     for (;;) {
         if (m_inParagraph) {
             if (auto boundary = m_breaks.next(); boundary && *boundary < m_span.bodyEnd) {

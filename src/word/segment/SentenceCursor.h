@@ -21,7 +21,9 @@ class SentenceCursor final : public StoryCursor {
   public:
     explicit SentenceCursor(const Story& story);
     bool ready() const { return m_breaks.ok(); }
-    bool next() override;
+
+  protected:
+    bool advance() override;
 
   private:
     bool startParagraph();

@@ -4,19 +4,29 @@
 
 namespace word {
 
+bool StoryCursor::next() {
+    if (m_closed && *m_closed) return false;
+    return advance();
+}
+
 std::optional<std::u16string_view> StoryCursor::text() const {
-    if (!m_hasItem) return std::nullopt;
+    if (!has()) return std::nullopt;
     return std::u16string_view(m_story.text).substr(m_itemBegin, m_itemEnd - m_itemBegin);
 }
 
 std::optional<int32_t> StoryCursor::end() const {
-    if (!m_hasItem) return std::nullopt;
+    if (!has()) return std::nullopt;
     return m_itemEndPosition;
 }
 
 std::optional<int32_t> StoryCursor::tableCount() const {
-    if (!m_hasItem) return std::nullopt;
+    if (!has()) return std::nullopt;
     return m_itemDepth;
+}
+
+void StoryCursor::shareOwner(std::shared_ptr<const void> owner, const bool* closed) {
+    m_owner = std::move(owner);
+    m_closed = closed;
 }
 
 static uint32_t markLength(std::u16string_view text, uint32_t begin, uint32_t end) {

@@ -2,12 +2,14 @@
 // The common part of the item cursors over a Story: the walk over its paragraphs and the
 // current item as a span of the Story's buffer.
 //
-// The Story is borrowed and must outlive the cursor. Paragraph spans are clipped to the buffer,
+// The Story is borrowed and must outlive the cursor, unless the cursor is given a share in
+// what holds it (shareOwner); it then also runs dry once its document is closed. Paragraph spans are clipped to the buffer,
 // so a malformed Story gives odd items but never reads outside it. text(), end() and
 // tableCount() are empty before the first next() and after the last.
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -32,11 +34,18 @@ class StoryCursor : public ItemCursor {
   public:
     explicit StoryCursor(const Story& story) : m_story(story) {}
 
-    std::optional<std::u16string_view> text() const override;
-    std::optional<int32_t> end() const override;
-    std::optional<int32_t> tableCount() const override;
+    bool next() final;
+    std::optional<std::u16string_view> text() const final;
+    std::optional<int32_t> end() const final;
+    std::optional<int32_t> tableCount() const final;
+
+    // Keeps `owner`, which holds the Story, alive as long as the cursor; once `*closed` is
+    // set, the cursor gives nothing more.
+    void shareOwner(std::shared_ptr<const void> owner, const bool* closed);
 
   protected:
+    // Moves to the next item (setItem), or clears it after the last; false then.
+    virtual bool advance() = 0;
     // Moves to the next paragraph; false when there is none left.
     bool nextParagraph(ParagraphSpan& span);
     void setItem(uint32_t begin, uint32_t end, uint16_t tableDepth);
@@ -45,6 +54,10 @@ class StoryCursor : public ItemCursor {
     const Story& m_story;
 
   private:
+    bool has() const { return m_hasItem && !(m_closed && *m_closed); }
+
+    std::shared_ptr<const void> m_owner;  // first in, last out: the Story outlives the rest
+    const bool* m_closed = nullptr;
     size_t m_nextParagraph = 0;
     bool m_hasItem = false;
     uint32_t m_itemBegin = 0;

@@ -78,7 +78,7 @@ std::optional<WordEnds> WordCursor::findEnds(const Story& story,
     }
 }
 
-bool WordCursor::next() {
+bool WordCursor::advance() {
     for (;;) {
         if (m_inParagraph) {
             if (m_pos < m_span.bodyEnd) {

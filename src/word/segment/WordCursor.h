@@ -50,7 +50,6 @@ class WordCursor final : public StoryCursor {
     // found; ends found in another Story are passed over.
     explicit WordCursor(const Story& story, const WordEnds* ahead = nullptr);
     bool ready() const { return m_breaks.ok(); }
-    bool next() override;
 
     // The word items' ends of `story`'s paragraphs up to the first one before which
     // `enough` says so, for a cursor made later. Empty when ICU cannot start, or when
@@ -58,6 +57,9 @@ class WordCursor final : public StoryCursor {
     static std::optional<WordEnds> findEnds(const Story& story,
                                             const std::function<bool()>& enough,
                                             const std::function<bool()>& abandoned);
+
+  protected:
+    bool advance() override;
 
   private:
     void startParagraph();
