@@ -9,37 +9,35 @@
 #include <memory>
 #include <new>
 
+#include "word/result/CyrillicKeys.h"
 #include "word/result/InParallel.h"
 
 namespace word {
 namespace {
 
-std::unique_ptr<icu::Collator> makeRussianCollator() {
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::Collator> collator(
-        icu::Collator::createInstance(icu::Locale("ru"), status));
-    if (U_FAILURE(status) || !collator) return nullptr;
-    // Tertiary keys compare base letters first, then accents, and case only after both: the
-    // case-insensitive order with case as the final tie-break.
-    collator->setStrength(icu::Collator::TERTIARY);
-    collator->setAttribute(UCOL_CASE_FIRST, UCOL_LOWER_FIRST, status);
-    // The Russian rules move Cyrillic ahead of every other script; the word processor's sort
-    // keeps the common order: digits, then Latin, then Cyrillic.
-    const int32_t noReordering = UCOL_REORDER_CODE_NONE;
-    collator->setReorderCodes(&noReordering, 1, status);
-    if (U_FAILURE(status)) return nullptr;
-    return collator;
-}
-
 // Sort keys in large blocks, each ending with its 0 byte, so that a comparison is a strcmp and
 // each key is computed once. Blocks never move: a key stays where it was made.
 class SortKeys {
   public:
+    // Keys of plain Russian words are written by `cyrillic` (made from the same collator as
+    // the one add() is given) rather than by the collator.
+    void writePlainWordsWith(const CyrillicKeys* cyrillic) {
+        m_cyrillic = cyrillic && cyrillic->usable() ? cyrillic : nullptr;
+    }
+
     // Keys `text` as the next one. May throw std::bad_alloc.
     bool add(const icu::Collator& collator, std::u16string_view text) {
         if (text.size() > static_cast<size_t>(INT32_MAX)) return false;
         const int32_t length = static_cast<int32_t>(text.size());
         if (m_free < kLeastRoom) newBlock(kBlockBytes);
+        if (m_cyrillic) {
+            if (const size_t written = m_cyrillic->write(text, m_next, m_free)) {
+                m_keys.push_back(reinterpret_cast<const char*>(m_next));
+                m_next += written;
+                m_free -= written;
+                return true;
+            }
+        }
         int32_t needed = collator.getSortKey(text.data(), length, m_next, roomFor(m_free));
         if (needed <= 0) return false;
         if (static_cast<size_t>(needed) > m_free) {
@@ -82,6 +80,7 @@ class SortKeys {
         m_free = bytes;
     }
 
+    const CyrillicKeys* m_cyrillic = nullptr;
     size_t m_begin = 0;
     std::vector<std::unique_ptr<uint8_t[]>> m_blocks;
     uint8_t* m_next = nullptr;
@@ -100,6 +99,9 @@ class KeyTable {
     bool build(const icu::Collator& collator, const Texts& texts, size_t count) {
         std::unique_ptr<icu::Collator> own(count >= kTwoThreadsFrom ? collator.clone() : nullptr);
         m_split = own ? count / 2 : count;
+        const CyrillicKeys cyrillic(collator);  // read only: both threads share it
+        m_first.writePlainWordsWith(&cyrillic);
+        m_second.writePlainWordsWith(&cyrillic);
         bool secondOk = true;
         bool firstOk = false;
         inParallel(
@@ -245,7 +247,7 @@ std::vector<SortEntry> sortedByKeys(const Keys& keys, const Texts& texts, size_t
 // The first `count` texts in collation order; may throw std::bad_alloc.
 template <class Texts>
 std::optional<std::vector<SortEntry>> sortedEntries(const Texts& texts, size_t count) {
-    const std::unique_ptr<icu::Collator> collator = makeRussianCollator();
+    const std::unique_ptr<icu::Collator> collator = makeSortCollator();
     if (!collator) return std::nullopt;
     if (count > UINT32_MAX) return std::nullopt;
     KeyTable keys;
@@ -283,15 +285,36 @@ struct EntryOrder {
 
 }  // namespace
 
+std::unique_ptr<icu::Collator> makeSortCollator() {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::Collator> collator(
+        icu::Collator::createInstance(icu::Locale("ru"), status));
+    if (U_FAILURE(status) || !collator) return nullptr;
+    // Tertiary keys compare base letters first, then accents, and case only after both: the
+    // case-insensitive order with case as the final tie-break.
+    collator->setStrength(icu::Collator::TERTIARY);
+    collator->setAttribute(UCOL_CASE_FIRST, UCOL_LOWER_FIRST, status);
+    // The Russian rules move Cyrillic ahead of every other script; the word processor's sort
+    // keeps the common order: digits, then Latin, then Cyrillic.
+    const int32_t noReordering = UCOL_REORDER_CODE_NONE;
+    collator->setReorderCodes(&noReordering, 1, status);
+    if (U_FAILURE(status)) return nullptr;
+    return collator;
+}
+
 // The keys, and the sort's entries for the paragraphs they stand for (the empty one before the
 // items first, then one per item), sorted a run at a time as they come: the sort that needs them
 // is left with the last run and the merge.
 class CollationKeys::Table {
   public:
     explicit Table(size_t sortedRun)
-        : m_collator(makeRussianCollator()), m_run(std::max<size_t>(sortedRun, 1)),
+        : m_collator(makeSortCollator()), m_run(std::max<size_t>(sortedRun, 1)),
           m_usable(m_collator != nullptr) {
         m_entries.push_back(SortEntry{0, 0, 0, true});
+        if (m_collator) {
+            m_cyrillic.emplace(*m_collator);
+            m_keys.writePlainWordsWith(&*m_cyrillic);
+        }
     }
 
     bool add(std::u16string_view text) {
@@ -336,6 +359,7 @@ class CollationKeys::Table {
     }
 
     std::unique_ptr<icu::Collator> m_collator;
+    std::optional<CyrillicKeys> m_cyrillic;
     size_t m_run;
     SortKeys m_keys;
     std::vector<SortEntry> m_entries;

@@ -10,6 +10,8 @@
 // The final paragraph, when empty, stays last: it is the document's closing paragraph, the one a
 // body ending in a line end leaves behind, and it is not moved to the top with the others.
 
+#include <unicode/coll.h>
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +21,9 @@
 #include "word/result/ResultModel.h"
 
 namespace word {
+
+// The collator of that order; null when ICU cannot make it.
+std::unique_ptr<icu::Collator> makeSortCollator();
 
 // Sorts `paragraphs` in place. False (and `paragraphs` unchanged) when the collator is not
 // available or memory runs out.
