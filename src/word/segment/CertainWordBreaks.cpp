@@ -75,9 +75,9 @@ const ClassTable& classTable() {
 
 bool isLetterOrDigit(WordClass c) { return c == WordClass::Letter || c == WordClass::Digit; }
 
-bool isPlainLetterOrDigit(char16_t c) {
-    return (c >= u'а' - 0x20 && c <= u'я') || ((c | 0x20) >= u'a' && (c | 0x20) <= u'z') ||
-           (c >= u'0' && c <= u'9');
+// For a letter or digit: whether it is one of Latin or Russian (ASCII, or А to я).
+bool isPlain(char16_t letterOrDigit) {
+    return (letterOrDigit < 0x80) | (static_cast<char16_t>(letterOrDigit - u'А') < 0x40);
 }
 
 // A character that nothing before it can join: neither a combining or format character nor
@@ -139,12 +139,12 @@ RunGoes ClassReader::runAt(uint32_t pos, WordClass last) const {
 // Letters and digits, and the marks between two letters or two digits ("т.е", "3,14", "don't").
 std::optional<CertainSegment> ClassReader::letterDigitRun(uint32_t pos) const {
     WordClass last = at(pos);
-    bool plain = isPlainLetterOrDigit(m_text[pos]);
+    bool plain = isPlain(m_text[pos]);
     for (++pos;; pos += 2) {  // past a joining mark and the character after it
         for (; pos < m_end; ++pos) {
             const WordClass c = at(pos);
             if (!isLetterOrDigit(c)) break;
-            plain = plain && isPlainLetterOrDigit(m_text[pos]);
+            plain &= isPlain(m_text[pos]);
             last = c;
         }
         switch (runAt(pos, last)) {
