@@ -106,19 +106,32 @@ DictionaryStore::DictionaryStore()
 
 DictionaryStore::~DictionaryStore() = default;
 
-void DictionaryStore::AddWord(std::u16string_view text) { add(text, true); }
+void DictionaryStore::AddWord(std::u16string_view text) { add(text, true, false); }
 
-void DictionaryStore::AddText(std::u16string_view text, bool ignoreCase) { add(text, ignoreCase); }
+void DictionaryStore::AddLowerCaseWord(std::u16string_view text) { add(text, true, true); }
 
-uint32_t DictionaryStore::keyHash(std::u16string_view text) const {
-    // FNV-1a over the code units, lower-cased when the index folds case: texts equal under
-    // sameKey hash alike.
-    uint64_t h = 1469598103934665603ull;
-    if (m_foldCase) {
-        for (char16_t c : text) h = (h ^ lowerUnit(c)) * 1099511628211ull;
-    } else {
-        for (char16_t c : text) h = (h ^ c) * 1099511628211ull;
+void DictionaryStore::AddText(std::u16string_view text, bool ignoreCase) {
+    add(text, ignoreCase, false);
+}
+
+uint32_t DictionaryStore::keyHash(std::u16string_view text, bool folded) {
+    if (m_foldCase && !folded) {
+        m_key.assign(text);
+        for (char16_t& c : m_key) c = lowerUnit(c);
+        text = m_key;
     }
+    // Four code units at a time: texts equal under sameKey hash alike.
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ text.size();
+    size_t i = 0;
+    for (; i + 4 <= text.size(); i += 4) {
+        uint64_t chunk;
+        std::memcpy(&chunk, text.data() + i, sizeof chunk);
+        h = (h ^ chunk) * 0xff51afd7ed558ccdull;
+        h ^= h >> 29;
+    }
+    uint64_t tail = 0;
+    if (i < text.size()) std::memcpy(&tail, text.data() + i, (text.size() - i) * sizeof(char16_t));
+    h = (h ^ tail) * 0xc4ceb9fe1a85ec53ull;
     return finishHash(h);
 }
 
@@ -148,9 +161,9 @@ DictionaryStore::Record* DictionaryStore::find(std::u16string_view text, uint32_
     }
 }
 
-void DictionaryStore::add(std::u16string_view text, bool foldCase) {
+void DictionaryStore::add(std::u16string_view text, bool foldCase, bool folded) {
     if (m_indexStale || foldCase != m_foldCase) rebuildIndex(foldCase);
-    const uint32_t hash = keyHash(text);
+    const uint32_t hash = keyHash(text, folded);
     size_t slot = 0;
     if (Record* found = find(text, hash, slot)) {
         count(*found);

@@ -39,6 +39,8 @@ class DictionaryStore {
     DictionaryStore& operator=(const DictionaryStore&) = delete;
 
     void AddWord(std::u16string_view text);
+    // AddWord for a text that lower-casing leaves as it is (the run lower-cased it already).
+    void AddLowerCaseWord(std::u16string_view text);
     void AddText(std::u16string_view text, bool ignoreCase);
 
     // Items held (not yet drained). ItemCount saturates at INT32_MAX.
@@ -85,11 +87,14 @@ class DictionaryStore {
         uint32_t positionPlusOne;
     };
 
-    void add(std::u16string_view text, bool foldCase);
+    // `folded`: the text is its own key (no case to fold, or none it has).
+    void add(std::u16string_view text, bool foldCase, bool folded);
     // The record equal to `text` under the index's comparison, or null with `slot` at the free
     // slot where it belongs.
     Record* find(std::u16string_view text, uint32_t hash, size_t& slot) const;
-    uint32_t keyHash(std::u16string_view text) const;
+    // The hash of `text`'s key: the text lower-cased when the index folds case, unless it is
+    // `folded` already.
+    uint32_t keyHash(std::u16string_view text, bool folded = false);
     bool sameKey(const Record& record, std::u16string_view text) const;
     void placeInIndex(uint32_t hash, uint32_t position);
     void growIndex();
@@ -105,6 +110,7 @@ class DictionaryStore {
     bool m_foldCase = true;
     bool m_indexStale = false;  // since the first RemoveFirst; add() rebuilds it
     size_t m_totalLength = 0;
+    std::u16string m_key;  // keyHash's room for a folded key
 
     bool m_countPerSource = false;
     size_t m_source = 0;

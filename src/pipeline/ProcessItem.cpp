@@ -63,7 +63,12 @@ void ProcessItem(const word::ItemCursor& item, ItemPipeline& pipeline) {
     if (!raw) return;
     std::optional<std::u16string_view> text = normalisedItemText(*raw, pipeline);
     if (!text) return;
-    if (pipeline.firstForms) text = pipeline.firstForms->admit(*text);
+    if (pipeline.firstForms) {
+        text = pipeline.firstForms->admit(*text);
+    } else if (pipeline.options.mode == BuildMode::Words && pipeline.options.chkReg) {
+        pipeline.store.AddLowerCaseWord(*text);  // normalisedItemText lower-cased it
+        return;
+    }
     if (pipeline.options.mode == BuildMode::Words) {
         pipeline.store.AddWord(*text);
     } else {

@@ -101,6 +101,30 @@ TEST(DictionaryStore, SurvivesGrowthAndInterleavedDrain) {
     EXPECT_EQ(store.ItemCount(), 4999);
 }
 
+// A word the run lower-cased already is looked up without folding it again: it must meet the
+// same word added in any case, whatever its length (the key is hashed in pieces of four).
+TEST(DictionaryStore, LowerCaseWordsMeetTheirOtherForms) {
+    pipeline::DictionaryStore store;
+    const std::u16string upper = u"АБВГДЕЖЗИЙКЛ";
+    const std::u16string lower = u"абвгдежзийкл";
+    for (size_t length = 1; length <= upper.size(); ++length) {
+        store.AddWord(upper.substr(0, length));
+        store.AddLowerCaseWord(lower.substr(0, length));
+    }
+    for (size_t length = 1; length <= upper.size(); ++length) {
+        store.AddWord(lower.substr(0, length));
+        store.AddLowerCaseWord(lower.substr(0, length));
+    }
+    ASSERT_EQ(store.ItemCount(), static_cast<int32_t>(upper.size()));
+    for (size_t n = 0; n < upper.size(); ++n) {
+        EXPECT_EQ(store.itemText(n), upper.substr(0, n + 1));
+        EXPECT_EQ(store.occurrences(n), 4u);
+    }
+    store.AddLowerCaseWord(u"кот");
+    store.AddWord(u"КоТ");
+    EXPECT_EQ(store.ItemCount(), static_cast<int32_t>(upper.size()) + 1);
+}
+
 TEST(DictionaryStore, InsertAfterPartialDrainSeesOnlyWhatIsLeft) {
     pipeline::DictionaryStore store;
     store.AddWord(u"дом");
