@@ -91,13 +91,13 @@ TEST(ZipArchive, DamagedDataIsMalformed) {
     EXPECT_EQ(archive->read("part.xml").failure, ReadFailure::Malformed);
 }
 
-// A part is inflated whole in one call or a piece at a time (a stream of a large part, or of
-// data not deflated); both ways must find every kind of damage.
-enum class Way { Read, StreamWhole, StreamInPieces };
+// Deflated and stored parts are inflated by the archive itself, others by libzip; whole or a
+// piece at a time, every kind of damage must be found.
+enum class Way { Read, StreamInPieces, StreamByteByByte };
 
 struct DamageCase {
     const char* name;
-    bool stored;
+    zip_int32_t method;
     std::function<void(std::string& zip)> damage;
     bool readable;
 };
@@ -112,13 +112,13 @@ const std::string kPart = [] {
 
 word::Outcome<std::string> readWay(const ZipArchive& archive, Way way) {
     if (way == Way::Read) return archive.read("part.xml");
-    const size_t wholeUpTo = way == Way::StreamWhole ? ZipArchive::kInflateWholeBytes : 0;
-    auto stream = archive.stream("part.xml", word::kMaxPartBytes, wholeUpTo);
+    auto stream = archive.stream("part.xml");
     if (!stream.ok()) return word::Outcome<std::string>::fail(std::move(stream));
     word::Outcome<std::string> read;
     char piece[7000];
+    const size_t room = way == Way::StreamInPieces ? sizeof piece : 1;
     for (;;) {
-        word::Outcome<size_t> got = stream.value->read(piece, sizeof piece);
+        word::Outcome<size_t> got = stream.value->read(piece, room);
         if (!got.ok()) return word::Outcome<std::string>::fail(std::move(got));
         if (got.value == 0) return read;
         read.value.append(piece, got.value);
@@ -129,7 +129,8 @@ class ZipDamage : public testing::TestWithParam<std::tuple<DamageCase, Way>> {};
 
 TEST_P(ZipDamage, IsFoundWhicheverWayThePartIsInflated) {
     const auto& [c, way] = GetParam();
-    std::string zip = makeZip({{"part.xml", kPart}}, c.stored);
+    if (!zip_compression_method_supported(c.method, 1)) GTEST_SKIP() << "libzip without it";
+    std::string zip = makeZip({{"part.xml", kPart}}, c.method);
     c.damage(zip);
     auto archive = openZip(zip);
     ASSERT_TRUE(archive);
@@ -154,7 +155,7 @@ const auto kBitsFlipped = [](std::string& zip) {
 };
 
 std::string caseName(const testing::TestParamInfo<std::tuple<DamageCase, Way>>& info) {
-    static const char* const kWays[] = {"Read", "StreamWhole", "StreamInPieces"};
+    static const char* const kWays[] = {"Read", "StreamInPieces", "StreamByteByByte"};
     return std::string(std::get<0>(info.param).name) +
            kWays[static_cast<int>(std::get<1>(info.param))];
 }
@@ -162,15 +163,19 @@ std::string caseName(const testing::TestParamInfo<std::tuple<DamageCase, Way>>& 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ZipDamage,
     testing::Combine(
-        testing::Values(DamageCase{"Deflated", false, kUnchanged, true},
-                        DamageCase{"Stored", true, kUnchanged, true},
-                        DamageCase{"WrongChecksum", false, kWrongChecksum, false},
-                        DamageCase{"StoredWrongChecksum", true, kWrongChecksum, false},
-                        DamageCase{"DataLongerThanDeclared", false, kDeclaredShorter, false},
-                        DamageCase{"DataShorterThanDeclared", false, kDeclaredLonger, false},
-                        DamageCase{"StoredDataShorterThanDeclared", true, kDeclaredLonger, false},
-                        DamageCase{"BitsFlipped", false, kBitsFlipped, false}),
-        testing::Values(Way::Read, Way::StreamWhole, Way::StreamInPieces)),
+        testing::Values(
+            DamageCase{"Deflated", ZIP_CM_DEFLATE, kUnchanged, true},
+            DamageCase{"Stored", ZIP_CM_STORE, kUnchanged, true},
+            DamageCase{"Bzip2", ZIP_CM_BZIP2, kUnchanged, true},
+            DamageCase{"WrongChecksum", ZIP_CM_DEFLATE, kWrongChecksum, false},
+            DamageCase{"StoredWrongChecksum", ZIP_CM_STORE, kWrongChecksum, false},
+            DamageCase{"Bzip2WrongChecksum", ZIP_CM_BZIP2, kWrongChecksum, false},
+            DamageCase{"DataLongerThanDeclared", ZIP_CM_DEFLATE, kDeclaredShorter, false},
+            DamageCase{"StoredDataLongerThanDeclared", ZIP_CM_STORE, kDeclaredShorter, false},
+            DamageCase{"DataShorterThanDeclared", ZIP_CM_DEFLATE, kDeclaredLonger, false},
+            DamageCase{"StoredDataShorterThanDeclared", ZIP_CM_STORE, kDeclaredLonger, false},
+            DamageCase{"BitsFlipped", ZIP_CM_DEFLATE, kBitsFlipped, false}),
+        testing::Values(Way::Read, Way::StreamInPieces, Way::StreamByteByByte)),
     caseName);
 
 TEST(ZipArchive, ZipBombInADocumentIsTooLarge) {

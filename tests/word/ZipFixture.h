@@ -16,9 +16,10 @@ struct ZipEntry {
     std::string data;
 };
 
-// A zip of `entries`, deflated (or stored), in order. Throws std::runtime_error when libzip
-// fails (a test bug).
-inline std::string makeZip(const std::vector<ZipEntry>& entries, bool stored = false) {
+// A zip of `entries` in order, compressed by `method` (deflated by default). Throws
+// std::runtime_error when libzip fails (a test bug).
+inline std::string makeZip(const std::vector<ZipEntry>& entries,
+                           zip_int32_t method = ZIP_CM_DEFAULT) {
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
@@ -30,8 +31,9 @@ inline std::string makeZip(const std::vector<ZipEntry>& entries, bool stored = f
         zip_source_t* data = zip_source_buffer(archive, entry.data.data(), entry.data.size(), 0);
         const zip_int64_t index =
             data == nullptr ? -1 : zip_file_add(archive, entry.name.c_str(), data, ZIP_FL_ENC_UTF_8);
-        if (index < 0 || (stored && zip_set_file_compression(archive, static_cast<zip_uint64_t>(index),
-                                                             ZIP_CM_STORE, 0) != 0)) {
+        if (index < 0 || (method != ZIP_CM_DEFAULT &&
+                          zip_set_file_compression(archive, static_cast<zip_uint64_t>(index),
+                                                   method, 0) != 0)) {
             throw std::runtime_error("zip_file_add " + entry.name);
         }
     }

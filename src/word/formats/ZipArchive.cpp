@@ -1,11 +1,15 @@
 #include "word/formats/ZipArchive.h"
 
-#include <libdeflate.h>
+#include <isa-l/crc.h>
+#include <isa-l/igzip_lib.h>
 #include <zip.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
+#include <optional>
+#include <vector>
 
 namespace word {
 namespace {
@@ -34,9 +38,8 @@ bool hasEndOfDirectory(std::string_view bytes) {
     return at != std::string_view::npos && at >= from;
 }
 
-struct DecompressorFree {
-    void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
-};
+// Compressed data is read this much at a time.
+constexpr size_t kPackedPiece = size_t{64} << 10;
 
 }  // namespace
 
@@ -45,8 +48,8 @@ struct ZipArchive::Entry {
     zip_uint64_t index = 0;
     zip_stat_t stat{};
 
-    // Deflated or stored data with its compressed size known: one call inflates it.
-    bool inflatesWhole() const {
+    // Deflated or stored data with its compressed size known: inflated here, not by libzip.
+    bool inflatedHere() const {
         constexpr zip_uint64_t kNeeded = ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD;
         return (stat.valid & kNeeded) == kNeeded &&
                (stat.comp_method == ZIP_CM_DEFLATE || stat.comp_method == ZIP_CM_STORE);
@@ -74,7 +77,7 @@ ZipArchive::Opened ZipArchive::open(std::string_view bytes) {
     }
     source.release();  // the archive owns it now
     Opened opened;
-    opened.value.emplace(ZipArchive(std::unique_ptr<zip, Closer>(archive), bytes.size()));
+    opened.value.emplace(ZipArchive(std::unique_ptr<zip, Closer>(archive)));
     return opened;
 }
 
@@ -124,95 +127,123 @@ Outcome<ZipArchive::Entry> ZipArchive::entry(std::string_view name, size_t limit
     return found;
 }
 
+// The compressed data as it is read, and ISA-L's state over it.
+struct ZipArchive::EntryStream::Inflater {
+    bool stored = false;               // the data are the part itself
+    unsigned long long packedLeft = 0;  // compressed bytes not read yet
+    std::optional<uint32_t> crc;        // as the directory declares it
+    uint32_t crcSoFar = 0;
+    inflate_state state{};
+    std::vector<uint8_t> packed;
+};
+
 Outcome<std::unique_ptr<ZipArchive::EntryStream>> ZipArchive::stream(std::string_view name,
-                                                                    size_t limit,
-                                                                    size_t wholeUpTo) const {
+                                                                    size_t limit) const {
     using Opened = Outcome<std::unique_ptr<EntryStream>>;
     Outcome<Entry> found = entry(name, limit);
     if (!found.ok()) return Opened::fail(std::move(found));
     const Entry& entry = found.value;
-    if (entry.inflatesWhole() && entry.stat.size <= wholeUpTo) {
-        Outcome<std::string> whole = inflateWhole(entry);
-        if (!whole.ok()) return Opened::fail(std::move(whole));
-        return Opened::of(
-            std::unique_ptr<EntryStream>(new EntryStream(std::move(whole.value), entry.name)));
+    std::unique_ptr<EntryStream::Inflater> inflater;
+    if (entry.inflatedHere()) {
+        inflater = std::make_unique<EntryStream::Inflater>();
+        inflater->stored = entry.stat.comp_method == ZIP_CM_STORE;
+        inflater->packedLeft = entry.stat.comp_size;
+        if (entry.stat.valid & ZIP_STAT_CRC) inflater->crc = entry.stat.crc;
+        if (!inflater->stored) {
+            isal_inflate_init(&inflater->state);  // raw deflate, no checksum of its own
+            inflater->packed.resize(kPackedPiece);
+        }
     }
-    zip_file_t* file = zip_fopen_index(m_archive.get(), entry.index, 0);
+    zip_file_t* file =
+        zip_fopen_index(m_archive.get(), entry.index, inflater ? ZIP_FL_COMPRESSED : 0);
     if (!file) {
         return Opened::fail(ReadFailure::Malformed,
                             entry.name + ": " + zip_strerror(m_archive.get()));
     }
-    return Opened::of(
-        std::unique_ptr<EntryStream>(new EntryStream(file, entry.name, entry.stat.size)));
+    return Opened::of(std::unique_ptr<EntryStream>(
+        new EntryStream(file, entry.name, entry.stat.size, std::move(inflater))));
 }
 
-// The checks are the streamed read's: the sizes the directory declares, and the checksum.
-Outcome<std::string> ZipArchive::inflateWhole(const Entry& entry) const {
-    auto fail = [&](ReadFailure f, std::string why) {
-        return Outcome<std::string>::fail(f, entry.name + ": " + std::move(why));
-    };
-    const zip_stat_t& stat = entry.stat;
-    if (stat.comp_size > m_bytes) return fail(ReadFailure::Malformed, "data shorter than declared");
-    std::string packed(static_cast<size_t>(stat.comp_size), '\0');
-    {
-        zip_file_t* file = zip_fopen_index(m_archive.get(), entry.index, ZIP_FL_COMPRESSED);
-        if (!file) return fail(ReadFailure::Malformed, zip_strerror(m_archive.get()));
-        size_t got = 0;
-        zip_int64_t n = 0;
-        while (got < packed.size() &&
-               (n = zip_fread(file, packed.data() + got, packed.size() - got)) > 0) {
-            got += static_cast<size_t>(n);
-        }
-        std::string why = n < 0 ? zip_file_strerror(file) : "data shorter than declared";
-        zip_fclose(file);
-        if (got < packed.size()) return fail(ReadFailure::Malformed, std::move(why));
-    }
+ZipArchive::EntryStream::EntryStream(zip_file* file, std::string name, unsigned long long size,
+                                     std::unique_ptr<Inflater> inflater)
+    : m_file(file), m_name(std::move(name)), m_size(size), m_inflater(std::move(inflater)) {}
 
-    std::string part;
-    try {
-        part.resize(static_cast<size_t>(stat.size));
-    } catch (const std::bad_alloc&) {
-        return fail(ReadFailure::TooLarge, "no memory for " + std::to_string(stat.size) + " bytes");
-    }
-    size_t produced = packed.size();
-    libdeflate_result result = LIBDEFLATE_SUCCESS;
-    if (stat.comp_method == ZIP_CM_STORE) {
-        if (packed.size() > part.size()) result = LIBDEFLATE_INSUFFICIENT_SPACE;
-        std::memcpy(part.data(), packed.data(), std::min(packed.size(), part.size()));
-    } else {
-        std::unique_ptr<libdeflate_decompressor, DecompressorFree> inflater(
-            libdeflate_alloc_decompressor());
-        if (!inflater) throw std::bad_alloc();
-        result = libdeflate_deflate_decompress(inflater.get(), packed.data(), packed.size(),
-                                               part.data(), part.size(), &produced);
-    }
-    if (result == LIBDEFLATE_INSUFFICIENT_SPACE) {
-        return fail(ReadFailure::Malformed, "data longer than declared");
-    }
-    if (result != LIBDEFLATE_SUCCESS) return fail(ReadFailure::Malformed, "damaged data");
-    if (produced < part.size()) return fail(ReadFailure::Malformed, "data shorter than declared");
-    if ((stat.valid & ZIP_STAT_CRC) && libdeflate_crc32(0, part.data(), part.size()) != stat.crc) {
-        return fail(ReadFailure::Malformed, "CRC error");
-    }
-    return Outcome<std::string>::of(std::move(part));
-}
-
-ZipArchive::EntryStream::~EntryStream() {
-    if (m_file) zip_fclose(m_file);
-}
+ZipArchive::EntryStream::~EntryStream() { zip_fclose(m_file); }
 
 Outcome<size_t> ZipArchive::EntryStream::failWith(std::string why) const {
     return Outcome<size_t>::fail(ReadFailure::Malformed, m_name + ": " + std::move(why));
 }
 
 Outcome<size_t> ZipArchive::EntryStream::read(char* into, size_t room) {
-    if (!m_file) {
-        const size_t n = std::min<size_t>(room, m_whole.size() - m_read);
-        std::memcpy(into, m_whole.data() + m_read, n);
-        m_read += n;
-        return Outcome<size_t>::of(n);
-    }
     if (m_ended) return Outcome<size_t>::of(0);
+    return m_inflater ? readInflated(into, room) : readThroughLibzip(into, room);
+}
+
+// The same checks as libzip's: the sizes the directory declares, and the checksum at the end.
+Outcome<size_t> ZipArchive::EntryStream::readInflated(char* into, size_t room) {
+    if (m_read == m_size) return endOfInflated();
+    const size_t want = static_cast<size_t>(std::min<unsigned long long>(room, m_size - m_read));
+    Outcome<size_t> got = inflateSome(into, want);
+    if (!got.ok()) return got;
+    if (got.value == 0) return failWith("data shorter than declared");
+    m_inflater->crcSoFar =
+        crc32_gzip_refl(m_inflater->crcSoFar, reinterpret_cast<unsigned char*>(into), got.value);
+    m_read += got.value;
+    return got;
+}
+
+// Up to `room` bytes of the part; 0 when the data end first.
+Outcome<size_t> ZipArchive::EntryStream::inflateSome(char* into, size_t room) {
+    Inflater& in = *m_inflater;
+    if (in.stored) {
+        const auto want = static_cast<size_t>(std::min<unsigned long long>(room, in.packedLeft));
+        if (want == 0) return Outcome<size_t>::of(0);
+        const zip_int64_t n = zip_fread(m_file, into, want);
+        if (n < 0) return failWith(zip_file_strerror(m_file));
+        in.packedLeft -= static_cast<unsigned long long>(n);
+        return Outcome<size_t>::of(static_cast<size_t>(n));
+    }
+    inflate_state& state = in.state;
+    const auto want = static_cast<uint32_t>(std::min<size_t>(room, UINT32_MAX));
+    state.next_out = reinterpret_cast<uint8_t*>(into);
+    state.avail_out = want;
+    // ISA-L may hold back output it has inflated: it is asked again, with no new input, until
+    // it gives some, finishes, or has nothing more to give.
+    while (state.avail_out == want && state.block_state != ISAL_BLOCK_FINISH) {
+        if (state.avail_in == 0 && in.packedLeft > 0) {
+            const auto piece =
+                static_cast<size_t>(std::min<unsigned long long>(kPackedPiece, in.packedLeft));
+            const zip_int64_t n = zip_fread(m_file, in.packed.data(), piece);
+            if (n < 0) return failWith(zip_file_strerror(m_file));
+            in.packedLeft = n == 0 ? 0 : in.packedLeft - static_cast<unsigned long long>(n);
+            state.next_in = in.packed.data();
+            state.avail_in = static_cast<uint32_t>(n);
+        }
+        const uint32_t inBefore = state.avail_in;
+        const auto blockBefore = state.block_state;
+        if (isal_inflate(&state) != ISAL_DECOMP_OK) return failWith("damaged data");
+        const bool stalled = state.avail_out == want && state.avail_in == inBefore &&
+                             state.block_state == blockBefore;
+        if (stalled && (in.packedLeft == 0 || state.avail_in > 0)) break;
+    }
+    return Outcome<size_t>::of(want - state.avail_out);
+}
+
+// The declared size is reached: the data must end here too, with the declared checksum.
+Outcome<size_t> ZipArchive::EntryStream::endOfInflated() {
+    char extra;
+    Outcome<size_t> more = inflateSome(&extra, 1);
+    if (!more.ok()) return more;
+    if (more.value > 0) return failWith("data longer than declared");
+    if (!m_inflater->stored && m_inflater->state.block_state != ISAL_BLOCK_FINISH) {
+        return failWith("damaged data");  // the compressed data end before the part does
+    }
+    if (m_inflater->crc && *m_inflater->crc != m_inflater->crcSoFar) return failWith("CRC error");
+    m_ended = true;
+    return Outcome<size_t>::of(0);
+}
+
+Outcome<size_t> ZipArchive::EntryStream::readThroughLibzip(char* into, size_t room) {
     if (m_read == m_size) {
         // One byte more must hit the end: anything else means the header understates the size.
         char extra;
@@ -231,11 +262,7 @@ Outcome<size_t> ZipArchive::EntryStream::read(char* into, size_t room) {
 }
 
 Outcome<std::string> ZipArchive::read(std::string_view name, size_t limit) const {
-    Outcome<Entry> found = entry(name, limit);
-    if (!found.ok()) return Outcome<std::string>::fail(std::move(found));
-    if (found.value.inflatesWhole()) return inflateWhole(found.value);
-
-    auto opened = stream(name, limit, 0);
+    auto opened = stream(name, limit);
     if (!opened.ok()) return Outcome<std::string>::fail(std::move(opened));
     EntryStream& entry = *opened.value;
     Outcome<std::string> part;

@@ -6,9 +6,9 @@
 // Malformed. A part is inflated only after its declared size has been checked against the
 // caller's cap, and the read never goes past that size even when the header lies.
 //
-// A deflated or stored part that is held whole anyway (read(), or a stream of a part up to
-// kInflateWholeBytes) is inflated in one call, two to three times as fast as a piece at a
-// time; a larger part is streamed, so that it is never in memory whole.
+// Deflated and stored parts are inflated here, a piece at a time, by ISA-L (three times as fast
+// as zlib, and never more than a piece in memory); parts compressed any other way are left to
+// libzip.
 
 #include <cstddef>
 #include <memory>
@@ -44,8 +44,6 @@ class ZipArchive {
     // encrypted entry, Malformed for damaged data or data longer than declared.
     Outcome<std::string> read(std::string_view name, size_t limit = kMaxPartBytes) const;
 
-    static constexpr size_t kInflateWholeBytes = size_t{16} << 20;
-
     // The entry `name` inflated a piece at a time, with the same checks as read(): a part too
     // large to hold whole, or whose reader needs only a piece at a time, is never held whole.
     // The archive must outlive the stream.
@@ -58,38 +56,35 @@ class ZipArchive {
 
       private:
         friend class ZipArchive;
-        EntryStream(zip_file* file, std::string name, unsigned long long size)
-            : m_file(file), m_name(std::move(name)), m_size(size) {}
-        EntryStream(std::string whole, std::string name)
-            : m_file(nullptr), m_name(std::move(name)), m_size(whole.size()),
-              m_whole(std::move(whole)) {}
+        struct Inflater;
+        EntryStream(zip_file* file, std::string name, unsigned long long size,
+                    std::unique_ptr<Inflater> inflater);
+        Outcome<size_t> readInflated(char* into, size_t room);
+        Outcome<size_t> inflateSome(char* into, size_t room);
+        Outcome<size_t> endOfInflated();
+        Outcome<size_t> readThroughLibzip(char* into, size_t room);
         Outcome<size_t> failWith(std::string why) const;
 
-        zip_file* m_file;  // null when the part was inflated whole
+        zip_file* m_file;
         std::string m_name;
         unsigned long long m_size;  // as the directory declares it
         unsigned long long m_read = 0;
         bool m_ended = false;
-        std::string m_whole;
+        std::unique_ptr<Inflater> m_inflater;  // null: libzip inflates
     };
-    // `wholeUpTo`: the largest part inflated in one call rather than a piece at a time.
     Outcome<std::unique_ptr<EntryStream>> stream(std::string_view name,
-                                                 size_t limit = kMaxPartBytes,
-                                                 size_t wholeUpTo = kInflateWholeBytes) const;
+                                                 size_t limit = kMaxPartBytes) const;
 
   private:
     struct Closer {
         void operator()(zip* archive) const;
     };
     struct Entry;
-    ZipArchive(std::unique_ptr<zip, Closer> archive, size_t bytes)
-        : m_archive(std::move(archive)), m_bytes(bytes) {}
+    explicit ZipArchive(std::unique_ptr<zip, Closer> archive) : m_archive(std::move(archive)) {}
     std::optional<unsigned long long> locate(std::string_view name, bool ignoreCase) const;
     Outcome<Entry> entry(std::string_view name, size_t limit) const;
-    Outcome<std::string> inflateWhole(const Entry& entry) const;
 
     std::unique_ptr<zip, Closer> m_archive;
-    size_t m_bytes;  // the archive's size: no entry's compressed data is larger
 };
 
 }  // namespace word
