@@ -76,7 +76,7 @@ const ClassTable& classTable() {
 bool isLetterOrDigit(WordClass c) { return c == WordClass::Letter || c == WordClass::Digit; }
 
 // For a letter or digit: whether it is one of Latin or Russian (ASCII, or А to я).
-bool isPlain(char16_t letterOrDigit) {
+bool isPlainLetterOrDigit(char16_t letterOrDigit) {
     return (letterOrDigit < 0x80) | (static_cast<char16_t>(letterOrDigit - u'А') < 0x40);
 }
 
@@ -92,7 +92,8 @@ class ClassReader {
     ClassReader(const char16_t* text, uint32_t end)
         : m_text(text), m_end(end), m_table(classTable()) {}
 
-    std::optional<CertainSegment> segmentAt(uint32_t begin) const;
+    // False when only ICU can tell; `found` is then left alone.
+    bool segmentAt(uint32_t begin, CertainSegment& found) const;
 
   private:
     WordClass at(uint32_t pos) const {
@@ -101,9 +102,9 @@ class ClassReader {
     }
     RunGoes afterMark(uint32_t after, WordClass last) const;
     RunGoes runAt(uint32_t pos, WordClass last) const;
-    std::optional<CertainSegment> letterDigitRun(uint32_t pos) const;
-    std::optional<CertainSegment> spaceRun(uint32_t pos) const;
-    std::optional<CertainSegment> loneMark(uint32_t pos) const;
+    bool letterDigitRun(uint32_t pos, CertainSegment& found) const;
+    bool spaceRun(uint32_t pos, CertainSegment& found) const;
+    bool loneMark(uint32_t pos, CertainSegment& found) const;
 
     const char16_t* m_text;
     uint32_t m_end;
@@ -137,56 +138,63 @@ RunGoes ClassReader::runAt(uint32_t pos, WordClass last) const {
 }
 
 // Letters and digits, and the marks between two letters or two digits ("т.е", "3,14", "don't").
-std::optional<CertainSegment> ClassReader::letterDigitRun(uint32_t pos) const {
+bool ClassReader::letterDigitRun(uint32_t pos, CertainSegment& found) const {
     WordClass last = at(pos);
-    bool plain = isPlain(m_text[pos]);
+    bool plain = isPlainLetterOrDigit(m_text[pos]);
     for (++pos;; pos += 2) {  // past a joining mark and the character after it
         for (; pos < m_end; ++pos) {
             const WordClass c = at(pos);
             if (!isLetterOrDigit(c)) break;
-            plain &= isPlain(m_text[pos]);
+            plain &= isPlainLetterOrDigit(m_text[pos]);
             last = c;
         }
         switch (runAt(pos, last)) {
-            case RunGoes::Ends: return CertainSegment{pos, true, plain};
-            case RunGoes::Unsure: return std::nullopt;
+            case RunGoes::Ends:
+                found = CertainSegment{pos, plain ? kPlainWord : kWord};
+                return true;
+            case RunGoes::Unsure: return false;
             case RunGoes::Joins: plain = false; break;
         }
     }
 }
 
-std::optional<CertainSegment> ClassReader::spaceRun(uint32_t pos) const {
+bool ClassReader::spaceRun(uint32_t pos, CertainSegment& found) const {
     do ++pos;
     while (pos < m_end && at(pos) == WordClass::Space);
-    if (pos < m_end && !standsApart(at(pos))) return std::nullopt;
-    return CertainSegment{pos, false};
+    if (pos < m_end && !standsApart(at(pos))) return false;
+    found = CertainSegment{pos, kNotWord};
+    return true;
 }
 
 // A mark alone: after a boundary nothing joins it to what follows, except the combining and
 // format characters that belong to it.
-std::optional<CertainSegment> ClassReader::loneMark(uint32_t pos) const {
+bool ClassReader::loneMark(uint32_t pos, CertainSegment& found) const {
     ++pos;
-    if (pos < m_end && !standsApart(at(pos))) return std::nullopt;
-    return CertainSegment{pos, false};
+    if (pos < m_end && !standsApart(at(pos))) return false;
+    found = CertainSegment{pos, kNotWord};
+    return true;
 }
 
-std::optional<CertainSegment> ClassReader::segmentAt(uint32_t begin) const {
+bool ClassReader::segmentAt(uint32_t begin, CertainSegment& found) const {
     switch (at(begin)) {
         case WordClass::Letter:
-        case WordClass::Digit: return letterDigitRun(begin);
-        case WordClass::Space: return spaceRun(begin);
+        case WordClass::Digit: return letterDigitRun(begin, found);
+        case WordClass::Space: return spaceRun(begin, found);
         case WordClass::MidLetter:
         case WordClass::MidNum:
         case WordClass::MidNumLet:
-        case WordClass::Other: return loneMark(begin);
-        case WordClass::Newline: return CertainSegment{begin + 1, false};
+        case WordClass::Other: return loneMark(begin, found);
+        case WordClass::Newline:
+            found = CertainSegment{begin + 1, kNotWord};
+            return true;
         case WordClass::Cr: {
             const bool crLf = begin + 1 < m_end && m_text[begin + 1] == u'\n';
-            return CertainSegment{begin + (crLf ? 2u : 1u), false};
+            found = CertainSegment{begin + (crLf ? 2u : 1u), kNotWord};
+            return true;
         }
         case WordClass::Unsure: break;
     }
-    return std::nullopt;
+    return false;
 }
 
 }  // namespace
@@ -194,9 +202,7 @@ std::optional<CertainSegment> ClassReader::segmentAt(uint32_t begin) const {
 bool certainWordSegment(const char16_t* text, uint32_t begin, uint32_t end,
                         CertainSegment& segment) {
     if (begin >= end) return false;
-    const std::optional<CertainSegment> found = ClassReader(text, end).segmentAt(begin);
-    if (found) segment = *found;
-    return found.has_value();
+    return ClassReader(text, end).segmentAt(begin, segment);
 }
 
 }  // namespace word

@@ -15,10 +15,17 @@
 
 namespace word {
 
+// What a segment holds, in one byte: kWord, letters or digits as ICU's rule status would say;
+// kPlain too, nothing but the letters and digits of Latin and Russian. (Two flags apart are
+// written a byte at a time and then copied as one two-byte piece, and reading that back
+// stalls the processor at every segment.)
+enum SegmentKind : uint8_t { kNotWord = 0, kWord = 1, kPlainWord = 3 };
+inline bool isWord(uint8_t kind) { return (kind & kWord) != 0; }
+inline bool isPlain(uint8_t kind) { return kind == kPlainWord; }
+
 struct CertainSegment {
-    uint32_t end = 0;     // offset of the next boundary
-    bool isWord = false;  // letters or digits, as ICU's rule status would say
-    bool plain = false;   // nothing but the letters and digits of Latin and Russian
+    uint32_t end = 0;  // offset of the next boundary
+    uint8_t kind = kNotWord;
 };
 
 // The segment of `text` that starts at boundary `begin` and ends no later than `end` (the end

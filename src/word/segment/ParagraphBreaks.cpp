@@ -42,8 +42,7 @@ bool ParagraphBreaks::reset(uint32_t begin, uint32_t end) {
     }
     m_end = end;
     m_boundary = begin;
-    m_lastIsWord = false;
-    m_lastIsPlain = false;
+    m_lastKind = kNotWord;
     m_icuInStep = false;
     // With the shortcut ICU is started only where it is needed.
     return m_shortcut || startIcuAt(begin);
@@ -66,31 +65,29 @@ bool ParagraphBreaks::startIcuAt(uint32_t offset) {
     return true;
 }
 
-std::optional<uint32_t> ParagraphBreaks::next() {
-    if (m_boundary >= m_end) return std::nullopt;
+bool ParagraphBreaks::advance() {
+    if (m_boundary >= m_end) return false;
     const bool icuHasIt = m_icuInStep && m_icuReadAhead > 0;
     if (m_shortcut && !icuHasIt) {
         CertainSegment segment;
         if (certainWordSegment(m_story.text.data(), m_boundary, m_end, segment)) {
             m_boundary = segment.end;
-            m_lastIsWord = segment.isWord;
-            m_lastIsPlain = segment.plain;
+            m_lastKind = segment.kind;
             m_icuInStep = false;
-            return m_boundary;
+            return true;
         }
     }
-    return nextFromIcu();
+    return advanceWithIcu();
 }
 
-std::optional<uint32_t> ParagraphBreaks::nextFromIcu() {
-    if (!m_icuInStep && !startIcuAt(m_boundary)) return std::nullopt;
+bool ParagraphBreaks::advanceWithIcu() {
+    if (!m_icuInStep && !startIcuAt(m_boundary)) return false;
     const int32_t boundary = m_iterator->next();
-    if (boundary == icu::BreakIterator::DONE) return std::nullopt;
+    if (boundary == icu::BreakIterator::DONE) return false;
     m_icuReadAhead = m_icuReadAhead > 0 ? m_icuReadAhead - 1 : kIcuReadsAhead;
     m_boundary = m_icuBegin + static_cast<uint32_t>(boundary);
-    m_lastIsPlain = false;
-    m_lastIsWord = m_iterator->getRuleStatus() >= UBRK_WORD_NONE_LIMIT;
-    return m_boundary;
+    m_lastKind = m_iterator->getRuleStatus() >= UBRK_WORD_NONE_LIMIT ? kWord : kNotWord;
+    return true;
 }
 
 }  // namespace word

@@ -19,6 +19,7 @@
 #include <optional>
 
 #include "word/Story.h"
+#include "word/segment/CertainWordBreaks.h"
 
 namespace word {
 
@@ -37,17 +38,25 @@ class ParagraphBreaks {
     // Points the iterator at the buffer range [begin, end); false when ICU refuses it.
     bool reset(uint32_t begin, uint32_t end);
     // The next boundary after the previous one, as a buffer offset; empty after the last.
-    std::optional<uint32_t> next();
+    // (Inline, so that the optional never goes through memory: a function returning one does,
+    // and reading it back stalls the processor on every boundary.)
+    std::optional<uint32_t> next() {
+        if (!advance()) return std::nullopt;
+        return m_boundary;
+    }
     // For words: whether the segment that ends at the last boundary is a word (letters,
     // digits, kana, ideographs) rather than spaces or punctuation.
-    bool lastSegmentIsWord() const { return m_lastIsWord; }
+    bool lastSegmentIsWord() const { return isWord(m_lastKind); }
     // Whether that segment is known to hold nothing but the letters and digits of Latin and
     // Russian (false whenever ICU found it).
-    bool lastSegmentIsPlain() const { return m_lastIsPlain; }
+    bool lastSegmentIsPlain() const { return isPlain(m_lastKind); }
+    uint8_t lastSegmentKind() const { return m_lastKind; }
 
   private:
     bool startIcuAt(uint32_t offset);
-    std::optional<uint32_t> nextFromIcu();
+    // Moves m_boundary to the next boundary; false after the last.
+    bool advance();
+    bool advanceWithIcu();
 
     const Story& m_story;
     std::unique_ptr<icu::BreakIterator> m_iterator;
@@ -56,8 +65,7 @@ class ParagraphBreaks {
     bool m_shortcut = false;
     uint32_t m_end = 0;           // end of the paragraph
     uint32_t m_boundary = 0;      // the last boundary handed out
-    bool m_lastIsWord = false;
-    bool m_lastIsPlain = false;
+    uint8_t m_lastKind = kNotWord;  // a SegmentKind
     uint32_t m_icuBegin = 0;      // buffer offset of ICU's text start
     bool m_icuInStep = false;     // ICU's current boundary is m_boundary
     int m_icuReadAhead = 0;       // boundaries ICU has most likely found past its current one

@@ -106,8 +106,7 @@ bool WordCursor::advance() {
 void WordCursor::startParagraph() {
     m_pos = m_span.begin;
     m_segmentEnd = m_span.begin;
-    m_segmentIsWord = false;
-    m_segmentIsPlain = false;
+    m_segmentKind = kNotWord;
     m_icuText = !m_ahead && m_span.hasBody() && m_breaks.reset(m_span.begin, m_span.bodyEnd);
     m_inParagraph = true;
 }
@@ -128,8 +127,7 @@ uint32_t WordCursor::nextItemEnd(uint32_t begin) {
 void WordCursor::stopReplaying(uint32_t from) {
     m_ahead = nullptr;
     m_segmentEnd = from;
-    m_segmentIsWord = false;
-    m_segmentIsPlain = false;
+    m_segmentKind = kNotWord;
     m_icuText = m_breaks.reset(from, m_span.bodyEnd);
 }
 
@@ -146,21 +144,18 @@ char32_t WordCursor::codePointAt(uint32_t pos, uint32_t& after) const {
 void WordCursor::reachSegment(uint32_t pos) {
     if (!m_icuText) {
         m_segmentEnd = m_span.bodyEnd;
-        m_segmentIsWord = true;
-        m_segmentIsPlain = false;
+        m_segmentKind = kWord;
         return;
     }
     while (m_segmentEnd <= pos) {
         const auto boundary = m_breaks.next();
         if (!boundary || *boundary <= m_segmentEnd) {
             m_segmentEnd = m_span.bodyEnd;
-            m_segmentIsWord = false;
-            m_segmentIsPlain = false;
+            m_segmentKind = kNotWord;
             return;
         }
         m_segmentEnd = *boundary;
-        m_segmentIsWord = m_breaks.lastSegmentIsWord();
-        m_segmentIsPlain = m_breaks.lastSegmentIsPlain();
+        m_segmentKind = m_breaks.lastSegmentKind();
     }
 }
 
@@ -171,7 +166,7 @@ uint32_t WordCursor::scanItem(uint32_t pos) {
         uint32_t after = 0;
         const char32_t first = codePointAt(pos, after);
         reachSegment(pos);
-        end = m_segmentIsWord && isLetterOrDigit(first) ? scanRun(pos) : scanSingle(pos);
+        end = isWord(m_segmentKind) && isLetterOrDigit(first) ? scanRun(pos) : scanSingle(pos);
     }
     while (end < m_span.bodyEnd && text[end] == u' ') ++end;
     return end;
@@ -182,7 +177,7 @@ uint32_t WordCursor::scanRun(uint32_t pos) {
     for (;;) {
         reachSegment(pos);
         char32_t previous = 0;
-        if (m_segmentIsPlain) pos = m_segmentEnd;
+        if (isPlain(m_segmentKind)) pos = m_segmentEnd;
         while (pos < m_segmentEnd) {
             uint32_t after = 0;
             const char32_t c = codePointAt(pos, after);

@@ -79,8 +79,7 @@ class WordCursor final : public StoryCursor {
     bool m_icuText = false;     // ICU took this paragraph's text
     uint32_t m_pos = 0;         // buffer offset where the next item starts
     uint32_t m_segmentEnd = 0;  // end of ICU's segment holding m_pos
-    bool m_segmentIsWord = false;
-    bool m_segmentIsPlain = false;  // only letters and digits: a run goes to its end
+    uint8_t m_segmentKind = kNotWord;  // plain: only letters and digits, a run goes to its end
     const WordEnds* m_ahead = nullptr;  // replayed while it fits the Story
     size_t m_aheadAt = 0;
     WordEnds* m_recording = nullptr;  // findEnds: every item's length goes here
