@@ -110,6 +110,28 @@ void DictionaryStore::AddWord(std::u16string_view text) { add(text, true, false)
 
 void DictionaryStore::AddLowerCaseWord(std::u16string_view text) { add(text, true, true); }
 
+uint32_t DictionaryStore::lowerCaseWordHash(std::u16string_view text) {
+    const uint32_t hash = keyHash(text, true);
+    if (!m_slots.empty()) __builtin_prefetch(&m_slots[hash & m_mask]);
+    return hash;
+}
+
+void DictionaryStore::prefetchItem(uint32_t hash) const {
+    if (m_slots.empty() || m_indexStale) return;
+    for (size_t i = hash & m_mask;; i = (i + 1) & m_mask) {
+        const Slot& s = m_slots[i];
+        if (s.positionPlusOne == 0) return;
+        if (s.hash == hash) {
+            __builtin_prefetch(m_records->at(s.positionPlusOne - 1));
+            return;
+        }
+    }
+}
+
+void DictionaryStore::AddLowerCaseWord(std::u16string_view text, uint32_t hash) {
+    addHashed(text, true, hash);
+}
+
 void DictionaryStore::AddText(std::u16string_view text, bool ignoreCase) {
     add(text, ignoreCase, false);
 }
@@ -163,7 +185,12 @@ DictionaryStore::Record* DictionaryStore::find(std::u16string_view text, uint32_
 
 void DictionaryStore::add(std::u16string_view text, bool foldCase, bool folded) {
     if (m_indexStale || foldCase != m_foldCase) rebuildIndex(foldCase);
-    const uint32_t hash = keyHash(text, folded);
+    addHashed(text, foldCase, keyHash(text, folded));
+}
+
+// The hash of a folded text is the same whether the index folds case or not.
+void DictionaryStore::addHashed(std::u16string_view text, bool foldCase, uint32_t hash) {
+    if (m_indexStale || foldCase != m_foldCase) rebuildIndex(foldCase);
     size_t slot = 0;
     if (Record* found = find(text, hash, slot)) {
         count(*found);

@@ -43,6 +43,14 @@ class DictionaryStore {
     void AddLowerCaseWord(std::u16string_view text);
     void AddText(std::u16string_view text, bool ignoreCase);
 
+    // A lower-case word's insert in steps, so that the memory it needs is on its way while the
+    // caller does other work: the hash (which also asks for the index slot it points at), then
+    // (once that slot is at hand) prefetchItem for the item already stored under the hash, if
+    // any, then AddLowerCaseWord with the hash.
+    uint32_t lowerCaseWordHash(std::u16string_view text);
+    void prefetchItem(uint32_t hash) const;
+    void AddLowerCaseWord(std::u16string_view text, uint32_t hash);
+
     // Items held (not yet drained). ItemCount saturates at INT32_MAX.
     int32_t ItemCount() const;
     size_t size() const { return m_positions.size() - m_front; }
@@ -89,6 +97,7 @@ class DictionaryStore {
 
     // `folded`: the text is its own key (no case to fold, or none it has).
     void add(std::u16string_view text, bool foldCase, bool folded);
+    void addHashed(std::u16string_view text, bool foldCase, uint32_t hash);
     // The record equal to `text` under the index's comparison, or null with `slot` at the free
     // slot where it belongs.
     Record* find(std::u16string_view text, uint32_t hash, size_t& slot) const;

@@ -57,6 +57,31 @@ std::optional<std::u16string_view> normalisedItemText(std::u16string_view raw,
     return text;
 }
 
+void StoreHeldItems(ItemPipeline& pipeline) {
+    for (int i = 0; i < pipeline.holding; ++i) {
+        pipeline.store.AddLowerCaseWord(pipeline.held[i].text, pipeline.held[i].hash);
+    }
+    pipeline.holding = 0;
+}
+
+namespace {
+
+void holdWord(std::u16string_view text, ItemPipeline& pipeline) {
+    const uint32_t hash = pipeline.store.lowerCaseWordHash(text);
+    auto& held = pipeline.held;
+    if (pipeline.holding == 2) {
+        pipeline.store.AddLowerCaseWord(held[0].text, held[0].hash);
+        std::swap(held[0], held[1]);
+        pipeline.holding = 1;
+    }
+    if (pipeline.holding == 1) pipeline.store.prefetchItem(held[0].hash);
+    held[pipeline.holding].text.assign(text);
+    held[pipeline.holding].hash = hash;
+    ++pipeline.holding;
+}
+
+}  // namespace
+
 void ProcessItem(const word::ItemCursor& item, ItemPipeline& pipeline) {
     if (pipeline.options.chkTbl && IsInTable(item)) return;
     const std::optional<std::u16string_view> raw = item.text();
@@ -66,9 +91,10 @@ void ProcessItem(const word::ItemCursor& item, ItemPipeline& pipeline) {
     if (pipeline.firstForms) {
         text = pipeline.firstForms->admit(*text);
     } else if (pipeline.options.mode == BuildMode::Words && pipeline.options.chkReg) {
-        pipeline.store.AddLowerCaseWord(*text);  // normalisedItemText lower-cased it
+        holdWord(*text, pipeline);  // normalisedItemText lower-cased it
         return;
     }
+    StoreHeldItems(pipeline);
     if (pipeline.options.mode == BuildMode::Words) {
         pipeline.store.AddWord(*text);
     } else {

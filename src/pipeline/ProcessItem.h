@@ -4,6 +4,12 @@
 //
 // Nothing here allocates per item except the store's own insert of a new text: texts are
 // worked on as views into the cursor's text, and lower-casing reuses the run's one buffer.
+//
+// A lower-cased word goes to the store two items late: its hash is worked out and the store's
+// index slot asked for at once; with the next item, the slot is at hand and the stored item it
+// points at is asked for; with the one after, the word is stored, its memory at hand (a
+// dictionary of any size is mostly out of the cache). The run stores the held words
+// (StoreHeldItems) before anything looks at the store.
 
 #include <string>
 
@@ -25,7 +31,16 @@ struct ItemPipeline {
     MatchFolding folding = {};
     std::u16string buffer = {};      // working text, reused from item to item
     std::u16string foldBuffer = {};  // the folded text for the exceptions match
+    struct HeldWord {
+        std::u16string text;
+        uint32_t hash = 0;
+    };
+    HeldWord held[2] = {};  // words not stored yet, the older first
+    int holding = 0;
 };
+
+// Stores the words held back, if any, in their order.
+void StoreHeldItems(ItemPipeline& pipeline);
 
 // True when the item lies in a table, and also when the engine cannot tell: an item whose
 // table test fails is dropped like one in a table.

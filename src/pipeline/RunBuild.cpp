@@ -248,6 +248,7 @@ Run::Walk Run::walkDocument(size_t index, ReadAhead& ahead) {
         const Walk tail = perItemTail(*items);
         if (tail != Walk::Finished) return tail;
     }
+    StoreHeldItems(m_pipeline);  // the document's last word, before the next one's are counted
     m_display->ShowCounters(m_itemsRead, m_store.ItemCount());
     items.reset();
     closeDocument();
@@ -266,6 +267,7 @@ Run::Walk Run::openFailed(const std::string& path) {
 }
 
 Run::Walk Run::stopDialogue() {
+    StoreHeldItems(m_pipeline);  // a partial result keeps every item read
     if (!askStop()) return Walk::StopNo;
     m_stoppedByUser = true;
     return Walk::StopYes;
@@ -274,7 +276,10 @@ Run::Walk Run::stopDialogue() {
 Run::Walk Run::perItemTail(const word::ItemCursor& item) {
     if (m_host.stopRequested()) return stopDialogue();
     if (const std::optional<int32_t> end = item.end()) m_host.showProgress(m_documentEnd, *end);
-    if (m_itemsRead % 10 == 0) m_display->ShowCounters(m_itemsRead, m_store.ItemCount());
+    if (m_itemsRead % 10 == 0) {
+        StoreHeldItems(m_pipeline);
+        m_display->ShowCounters(m_itemsRead, m_store.ItemCount());
+    }
     m_display->ShowElapsed();
     return Walk::Finished;
 }

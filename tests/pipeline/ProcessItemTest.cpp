@@ -110,6 +110,7 @@ TEST_P(ProcessItemCases, StoresOrDrops) {
     FakeCursor cursor(items);
     ASSERT_TRUE(cursor.next());
     pipeline::ProcessItem(cursor, pipeline);
+    pipeline::StoreHeldItems(pipeline);
 
     if (c.stored) {
         ASSERT_EQ(store.ItemCount(), 1);
@@ -135,15 +136,25 @@ TEST(ProcessItem, TextThatCannotBeReadIsDropped) {
 }
 
 TEST(ProcessItem, BufferReuseDoesNotLeakIntoTheStore) {
-    // The lower-cased text lives in the shared buffer; the store must hold its own copy.
+    // The lower-cased text lives in the shared buffer, and a word is stored two items late:
+    // the store must get each word once, in order, as it was.
     pipeline::RunOptions options;
     const pipeline::ExceptionList none;
     pipeline::DictionaryStore store;
     pipeline::ItemPipeline pipeline{options, none, store};
-    const std::vector<FakeItem> items = {{u"ДОМ", 1}, {u"КОТЁНОК", 2}, {u"Дом", 3}};
+    const std::vector<FakeItem> items = {{u"ДОМ", 1}, {u"КОТЁНОК", 2}, {u"Дом", 3}, {u"кит", 4}};
     FakeCursor cursor(items);
-    while (cursor.next()) pipeline::ProcessItem(cursor, pipeline);
-    ASSERT_EQ(store.ItemCount(), 2);
+    while (cursor.next()) {
+        pipeline::ProcessItem(cursor, pipeline);
+        EXPECT_GT(pipeline.holding, 0);
+    }
+    EXPECT_EQ(store.ItemCount(), 2);  // "Дом" and "кит" are held back
+    pipeline::StoreHeldItems(pipeline);
+    pipeline::StoreHeldItems(pipeline);  // nothing held any more
+    ASSERT_EQ(store.ItemCount(), 3);
+    EXPECT_EQ(store.occurrences(0), 2u);
+    EXPECT_EQ(store.itemText(2), u"кит");
+    EXPECT_EQ(store.occurrences(2), 1u);
     EXPECT_EQ(store.FirstItem(), u"дом");
     store.RemoveFirst();
     EXPECT_EQ(store.FirstItem(), u"котёнок");
