@@ -71,13 +71,13 @@ bool ListingApplication::quit() { return m_engine->quit(); }
 word::Status listParagraphs(const word::ResultDocument& document, std::ostream& out) {
     // Lines are gathered into pieces of the output, with no allocation per line.
     constexpr size_t kPiece = size_t{1} << 16;
-    std::u16string line;
     std::string bytes;
     const bool listed = document.forEachParagraph([&](std::u16string_view paragraph) {
-        line.clear();
-        word::appendPlainLine(line, paragraph);
-        if (line.empty()) return;
-        word::appendUtf8(bytes, line);
+        const size_t lineStart = bytes.size();
+        word::forEachPlainPiece(paragraph, [&bytes](std::u16string_view piece) {
+            word::appendUtf8(bytes, piece);
+        });
+        if (bytes.size() == lineStart) return;
         bytes.push_back('\n');
         if (bytes.size() < kPiece) return;
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "word/segment/Segmenter.h"
+#include "word/segment/StoryCursor.h"
 #include "word/segment/WordCursor.h"
 #include "word/Utf.h"
 #include "word/StoryBuilder.h"
@@ -229,6 +230,14 @@ std::vector<int32_t> endsOf(const Story& story, Unit unit) {
     std::vector<int32_t> ends;
     for (const Item& item : walk(story, unit)) ends.push_back(item.end);
     return ends;
+}
+
+// The optional the cursors' answers are made as, in a register: what the library's own is.
+TEST(SegmentPositions, AnswersAreTheOptionalsTheySeemToBe) {
+    for (const int32_t value : {0, 7, -1, INT32_MIN, INT32_MAX}) {
+        EXPECT_EQ(word::registerOptional(true, value), std::optional<int32_t>(value));
+        EXPECT_EQ(word::registerOptional(false, value), std::nullopt);
+    }
 }
 
 // A cell or row mark is two characters of text but one position.

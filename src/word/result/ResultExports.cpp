@@ -203,20 +203,7 @@ std::u16string plainLine(std::u16string_view paragraph) {
 }
 
 void appendPlainLine(std::u16string& line, std::u16string_view paragraph) {
-    // Marks are rare: the text between them goes in whole.
-    size_t from = 0;
-    for (size_t i = 0; i < paragraph.size(); ++i) {
-        const char16_t c = paragraph[i];
-        if (c >= 32 || c == u'\t') continue;
-        line.append(paragraph.substr(from, i - from));
-        from = i + 1;
-        if (c == u'\v' || c == u'\f' || c == 14) {
-            line.push_back(u' ');
-        } else if (c == 30) {
-            line.push_back(u'-');
-        }
-    }
-    line.append(paragraph.substr(from));
+    forEachPlainPiece(paragraph, [&line](std::u16string_view piece) { line.append(piece); });
 }
 
 std::string txtBytes(const ResultModel& model) {

@@ -31,6 +31,26 @@ std::u16string plainLine(std::u16string_view paragraph);
 // The same, appended to `line`.
 void appendPlainLine(std::u16string& line, std::u16string_view paragraph);
 
+// The same, handed to `append` a piece at a time (the text between marks, and what a mark
+// becomes), for a caller that writes it elsewhere.
+template <class Append>
+void forEachPlainPiece(std::u16string_view paragraph, Append append) {
+    // Marks are rare: the text between them goes in whole.
+    size_t from = 0;
+    for (size_t i = 0; i < paragraph.size(); ++i) {
+        const char16_t c = paragraph[i];
+        if (c >= 32 || c == u'\t') continue;
+        if (i > from) append(paragraph.substr(from, i - from));
+        from = i + 1;
+        if (c == u'\v' || c == u'\f' || c == 14) {
+            append(std::u16string_view(u" "));
+        } else if (c == 30) {
+            append(std::u16string_view(u"-"));
+        }
+    }
+    if (paragraph.size() > from) append(paragraph.substr(from));
+}
+
 std::string txtBytes(const ResultModel& model);
 std::string csvBytes(const ResultModel& model);
 // Null, with `reason` set, when the workbook cannot be made (too many items for a sheet, no

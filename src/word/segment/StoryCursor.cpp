@@ -1,6 +1,7 @@
 #include "word/segment/StoryCursor.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace word {
 
@@ -9,19 +10,23 @@ bool StoryCursor::next() {
     return advance();
 }
 
+std::optional<int32_t> registerOptional(bool has, int32_t value) {
+    static_assert(sizeof(std::optional<int32_t>) == sizeof(uint64_t));
+    const uint64_t bits = static_cast<uint32_t>(value) | uint64_t{has} << 32;
+    return std::bit_cast<std::optional<int32_t>>(bits);
+}
+
 std::optional<std::u16string_view> StoryCursor::text() const {
     if (!has()) return std::nullopt;
     return std::u16string_view(m_story.text).substr(m_itemBegin, m_itemEnd - m_itemBegin);
 }
 
 std::optional<int32_t> StoryCursor::end() const {
-    if (!has()) return std::nullopt;
-    return m_itemEndPosition;
+    return registerOptional(has(), m_itemEndPosition);
 }
 
 std::optional<int32_t> StoryCursor::tableCount() const {
-    if (!has()) return std::nullopt;
-    return m_itemDepth;
+    return registerOptional(has(), m_itemDepth);
 }
 
 void StoryCursor::shareOwner(std::shared_ptr<const void> owner, const bool* closed) {

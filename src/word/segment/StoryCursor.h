@@ -20,6 +20,11 @@ namespace word {
 
 // One paragraph as buffer offsets: [begin, bodyEnd) is its text, [bodyEnd, end) its mark
 // ("\r", "\r\a", or nothing in a malformed Story).
+// `value`, or nothing, as an optional made in a register. (GCC builds a returned
+// std::optional<int32_t> on the stack a field at a time and reads it back whole, which stalls
+// the processor: end() is asked at every item.) The layout it assumes is tested.
+std::optional<int32_t> registerOptional(bool has, int32_t value);
+
 struct ParagraphSpan {
     uint32_t begin = 0;
     uint32_t bodyEnd = 0;
