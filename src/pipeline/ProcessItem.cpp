@@ -38,8 +38,7 @@ std::optional<std::u16string_view> normalisedItemText(std::u16string_view raw,
 
     if (options.mode == BuildMode::Words) {
         if (options.chkReg) {
-            pipeline.buffer.assign(text);
-            lowerCaseInPlace(pipeline.buffer);
+            assignLowerCase(pipeline.buffer, text);
             text = pipeline.buffer;
         }
         if (!passesWordRules(text)) return std::nullopt;
@@ -75,8 +74,13 @@ void holdWord(std::u16string_view text, ItemPipeline& pipeline) {
         pipeline.holding = 1;
     }
     if (pipeline.holding == 1) pipeline.store.prefetchItem(held[0].hash);
-    held[pipeline.holding].text.assign(text);
-    held[pipeline.holding].hash = hash;
+    ItemPipeline::HeldWord& next = held[pipeline.holding];
+    if (text.data() == pipeline.buffer.data() && text.size() == pipeline.buffer.size()) {
+        std::swap(next.text, pipeline.buffer);  // the lower-cased buffer: taken, not copied
+    } else {
+        next.text.assign(text);
+    }
+    next.hash = hash;
     ++pipeline.holding;
 }
 

@@ -6,6 +6,7 @@
 #include <unicode/ustring.h>
 #include <unicode/utf16.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "word/formats/DocCodePage.h"
@@ -100,8 +101,9 @@ char16_t lowerUnitBeyondCommon(char16_t c) {
     return lower < 0x10000 ? static_cast<char16_t>(lower) : c;
 }
 
-void lowerCaseInPlace(std::u16string& text) {
-    size_t i = 0;
+namespace {
+
+void lowerCaseFrom(std::u16string& text, size_t i) {
     while (i < text.size()) {
         if (!U16_IS_SURROGATE(text[i])) {
             text[i] = lowerUnit(text[i]);
@@ -120,6 +122,25 @@ void lowerCaseInPlace(std::u16string& text) {
             text[start] = U16_LEAD(lower);
             text[start + 1] = U16_TRAIL(lower);
         }
+    }
+}
+
+}  // namespace
+
+void lowerCaseInPlace(std::u16string& text) { lowerCaseFrom(text, 0); }
+
+void assignLowerCase(std::u16string& out, std::u16string_view text) {
+    out.resize(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (U16_IS_SURROGATE(c)) {
+            // Rare: the rest by the general rule.
+            std::copy(text.begin() + static_cast<std::ptrdiff_t>(i), text.end(),
+                      out.begin() + static_cast<std::ptrdiff_t>(i));
+            lowerCaseFrom(out, i);
+            return;
+        }
+        out[i] = lowerUnit(c);
     }
 }
 

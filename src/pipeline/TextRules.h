@@ -29,6 +29,8 @@ std::u16string decodeCp1251(std::string_view bytes);
 
 // Lower-cases in place, one code point at a time.
 void lowerCaseInPlace(std::u16string& text);
+// `out` = `text` lower-cased, as lowerCaseInPlace would make it.
+void assignLowerCase(std::u16string& out, std::u16string_view text);
 // The simple lower-case mapping of one UTF-16 code unit (surrogates stay as they are). Inline
 // for ASCII and Russian, nearly all of the text: the store hashes and compares with it.
 char16_t lowerUnitBeyondCommon(char16_t c);

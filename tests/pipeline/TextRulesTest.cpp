@@ -38,9 +38,20 @@ TEST(Cp1251, CodesOfCharactersTheCodePageLacks) {
 }
 
 TEST(TextRules, LowerCaseLatinAndCyrillic) {
-    std::u16string text = u"МОСКВА Ёлка WORD ÉTÉ 123 ÄÖ 𐐀";
-    pipeline::lowerCaseInPlace(text);
-    EXPECT_EQ(text, u"москва ёлка word été 123 äö 𐐨");
+    const std::pair<std::u16string, std::u16string> cases[] = {
+        {u"МОСКВА Ёлка WORD ÉTÉ 123 ÄÖ 𐐀", u"москва ёлка word été 123 äö 𐐨"},
+        {u"𐐀Дом", u"𐐨дом"},
+        {u"ДОМ\xD801", u"дом\xD801"},  // a lone surrogate stays
+        {u"", u""},
+    };
+    for (const auto& [text, lower] : cases) {
+        std::u16string inPlace = text;
+        pipeline::lowerCaseInPlace(inPlace);
+        EXPECT_EQ(inPlace, lower);
+        std::u16string assigned = u"прежний текст подлиннее";
+        pipeline::assignLowerCase(assigned, text);
+        EXPECT_EQ(assigned, lower);
+    }
 }
 
 TEST(TextRules, TrimAndStrip) {
