@@ -156,19 +156,27 @@ SortEntry entryFor(const char* key, size_t index, bool empty) {
     return entry;
 }
 
-// Empty texts first, then the order of strcmp over the whole keys, then the original order:
-// a strict total order, so an unstable sort gives the stable result.
+// entryLess for entries with equal prefixes: the rest of the keys, then the original order.
 template <class Keys>
-bool entryLess(const Keys& keys, const SortEntry& a, const SortEntry& b) {
-    if (a.empty != b.empty) return a.empty;
-    if (a.prefix != b.prefix) return a.prefix < b.prefix;
-    if (a.prefix2 != b.prefix2) return a.prefix2 < b.prefix2;
+[[gnu::noinline]] bool equalPrefixesLess(const Keys& keys, const SortEntry& a,
+                                         const SortEntry& b) {
     // Equal prefixes holding a key's terminating 0 are equal keys.
     if ((a.prefix & 0xFF) != 0 && (a.prefix2 & 0xFF) != 0) {
         const int order = std::strcmp(keys.key(a.index) + 16, keys.key(b.index) + 16);
         if (order != 0) return order < 0;
     }
     return a.index < b.index;
+}
+
+// Empty texts first, then the order of strcmp over the whole keys, then the original order:
+// a strict total order, so an unstable sort gives the stable result. The prefixes settle
+// nearly every comparison, in line in the sort's loop.
+template <class Keys>
+inline bool entryLess(const Keys& keys, const SortEntry& a, const SortEntry& b) {
+    if (a.empty != b.empty) return a.empty;
+    if (a.prefix != b.prefix) return a.prefix < b.prefix;
+    if (a.prefix2 != b.prefix2) return a.prefix2 < b.prefix2;
+    return equalPrefixesLess(keys, a, b);
 }
 
 // Merges the sorted [a, a + aCount) and [b, b + bCount) into `out`: on two threads when they
