@@ -1,6 +1,7 @@
 // Takes the input as UTF-16 text (little-endian, unpaired surrogates and all), one paragraph,
 // and traps when the word boundaries found with the shortcut past ICU differ from ICU's own, or
-// a segment said to hold only Latin and Russian letters and digits holds anything else.
+// a segment said to hold only Latin and Russian letters and digits holds anything else, or the
+// word cursor's items differ from those it finds with ICU alone.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -10,6 +11,7 @@
 
 #include "word/Story.h"
 #include "word/segment/ParagraphBreaks.h"
+#include "word/segment/WordCursor.h"
 
 namespace {
 
@@ -43,6 +45,15 @@ std::vector<std::pair<uint32_t, bool>> boundaries(const word::Story& story,
     return found;
 }
 
+// The word items, as (end, length) pairs, found with or without the shortcut.
+std::vector<std::pair<int32_t, size_t>> wordItems(const word::Story& story,
+                                                  word::ParagraphBreaks::Kind kind) {
+    std::vector<std::pair<int32_t, size_t>> items;
+    word::WordCursor cursor(story, nullptr, kind);
+    while (cursor.next()) items.emplace_back(cursor.end().value_or(-1), cursor.text()->size());
+    return items;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -61,6 +72,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::fprintf(stderr, "word boundaries of [%u, %u) differ from ICU's\n", begin, stop);
             std::abort();
         }
+    }
+    // The word cursor, which also tells the shortcut of the spaces it has seen, over the whole
+    // text as one paragraph.
+    story.paragraphs.push_back({0, end, 0});
+    if (wordItems(story, word::ParagraphBreaks::Kind::Words) !=
+        wordItems(story, word::ParagraphBreaks::Kind::WordsIcuOnly)) {
+        std::fprintf(stderr, "word items differ from those found with ICU alone\n");
+        std::abort();
     }
     return 0;
 }

@@ -278,7 +278,8 @@ std::string mixedLayout() {
                             "\t",     "\v",     "\u00A0", "don't", "😀",      "\x1f", "...",
                             "Да. ",   "Нет? ",  "  ",     "-",     "'",      "\n",   "{",
                             "|",      "#",      "}",      "а́",     "\u2019", "1,5",  "_",
-                            "東京都に住んでいます", "ภาษาไทย"};
+                            "東京都に住んでいます", "ภาษาไทย", "  \u0301", " \u2003 ",
+                            " \u3000", "  😀", " \u00A0 "};
     std::string layout;
     uint32_t seed = 12345;
     for (int i = 0; i < 4000; ++i) {
@@ -341,6 +342,20 @@ TEST(SegmentAhead, ReplayedWordsAreTheWordsFound) {
     ASSERT_TRUE(longEnds);
     EXPECT_EQ(textsOf(walk(longWords, Unit::Words, &*longEnds)),
               textsOf(walk(longWords, Unit::Words)));
+}
+
+// The shortcut past ICU, and the spaces after a segment told to it, give ICU's own items.
+TEST(SegmentShortcut, GivesTheItemsIcuGives) {
+    const Story story = storyOf(mixedLayout());
+    auto itemsOf = [&](word::ParagraphBreaks::Kind kind) {
+        word::WordCursor cursor(story, nullptr, kind);
+        std::vector<std::string> items;
+        while (cursor.next()) items.push_back(utf8(*cursor.text()) + "@" + std::to_string(*cursor.end()));
+        return items;
+    };
+    const std::vector<std::string> icu = itemsOf(word::ParagraphBreaks::Kind::WordsIcuOnly);
+    ASSERT_GT(icu.size(), 1000u);
+    EXPECT_EQ(itemsOf(word::ParagraphBreaks::Kind::Words), icu);
 }
 
 struct CountCase {

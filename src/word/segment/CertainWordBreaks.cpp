@@ -199,6 +199,13 @@ bool ClassReader::segmentAt(uint32_t begin, CertainSegment& found) const {
 
 }  // namespace
 
+bool spacesEndAt(const char16_t* text, uint32_t pos, uint32_t end) {
+    if (pos >= end) return false;
+    const char16_t unit = text[pos];
+    const WordClass c = unit < kCovered ? classTable()[unit] : WordClass::Unsure;
+    return c != WordClass::Space && standsApart(c);
+}
+
 bool certainWordSegment(const char16_t* text, uint32_t begin, uint32_t end,
                         CertainSegment& segment) {
     if (begin >= end) return false;

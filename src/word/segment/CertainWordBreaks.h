@@ -33,4 +33,8 @@ struct CertainSegment {
 bool certainWordSegment(const char16_t* text, uint32_t begin, uint32_t end,
                         CertainSegment& segment);
 
+// Whether a run of spaces that reaches `pos` (before `end`) ends there for certain: what
+// follows is no space and nothing a space could hold on to.
+bool spacesEndAt(const char16_t* text, uint32_t pos, uint32_t end);
+
 }  // namespace word

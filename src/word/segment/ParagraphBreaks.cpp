@@ -3,6 +3,7 @@
 #include <unicode/locid.h>
 #include <unicode/ubrk.h>
 
+#include <algorithm>
 #include <limits>
 
 #include "word/segment/CertainWordBreaks.h"
@@ -62,6 +63,20 @@ bool ParagraphBreaks::startIcuAt(uint32_t offset) {
     m_icuBegin = offset;
     m_icuInStep = true;
     m_icuReadAhead = 0;
+    return true;
+}
+
+bool ParagraphBreaks::skipSpacesTo(uint32_t to) {
+    const bool icuHasIt = m_icuInStep && m_icuReadAhead > 0;
+    const char16_t* text = m_story.text.data();
+    if (!m_shortcut || icuHasIt || to <= m_boundary || to > m_end ||
+        !std::all_of(text + m_boundary, text + to, [](char16_t c) { return c == u' '; }) ||
+        !spacesEndAt(text, to, m_end)) {
+        return false;
+    }
+    m_boundary = to;
+    m_lastKind = kNotWord;
+    m_icuInStep = false;
     return true;
 }
 

@@ -44,6 +44,10 @@ class ParagraphBreaks {
         if (!advance()) return std::nullopt;
         return m_boundary;
     }
+    // For words: moves past the spaces (U+0020 only, the caller has seen them) from the last
+    // boundary to `to`, when the shortcut can tell that they are the next segment, without
+    // reading them again. False, and nothing moved, otherwise: next() then finds them.
+    bool skipSpacesTo(uint32_t to);
     // For words: whether the segment that ends at the last boundary is a word (letters,
     // digits, kana, ideographs) rather than spaces or punctuation.
     bool lastSegmentIsWord() const { return isWord(m_lastKind); }

@@ -59,9 +59,9 @@ uint32_t WordEnds::next(size_t& at) const {
     return length;
 }
 
-WordCursor::WordCursor(const Story& story, const WordEnds* ahead)
+WordCursor::WordCursor(const Story& story, const WordEnds* ahead, ParagraphBreaks::Kind breaks)
     : StoryCursor(story),
-      m_breaks(story, ParagraphBreaks::Kind::Words),
+      m_breaks(story, breaks),
       m_ahead(ahead && ahead->belongTo(story) ? ahead : nullptr) {}
 
 std::optional<WordEnds> WordCursor::findEnds(const Story& story,
@@ -168,7 +168,14 @@ uint32_t WordCursor::scanItem(uint32_t pos) {
         reachSegment(pos);
         end = isWord(m_segmentKind) && isLetterOrDigit(first) ? scanRun(pos) : scanSingle(pos);
     }
+    const uint32_t spaces = end;
     while (end < m_span.bodyEnd && text[end] == u' ') ++end;
+    // The spaces after a segment are the next segment: told so, ICU's stand-in need not find
+    // them again.
+    if (end > spaces && spaces == m_segmentEnd && m_icuText && m_breaks.skipSpacesTo(end)) {
+        m_segmentEnd = end;
+        m_segmentKind = kNotWord;
+    }
     return end;
 }
 

@@ -48,7 +48,10 @@ class WordCursor final : public StoryCursor {
   public:
     // With `ahead` (found in this same Story by findEnds) the items it holds are replayed, not
     // found; ends found in another Story are passed over.
-    explicit WordCursor(const Story& story, const WordEnds* ahead = nullptr);
+    // `breaks`: WordsIcuOnly finds the same items without the shortcut, to check one against the
+    // other.
+    explicit WordCursor(const Story& story, const WordEnds* ahead = nullptr,
+                        ParagraphBreaks::Kind breaks = ParagraphBreaks::Kind::Words);
     bool ready() const { return m_breaks.ok(); }
 
     // The word items' ends of `story`'s paragraphs up to the first one before which
