@@ -106,9 +106,7 @@ DictionaryStore::DictionaryStore()
 
 DictionaryStore::~DictionaryStore() = default;
 
-void DictionaryStore::AddWord(std::u16string_view text) { add(text, true, false); }
-
-void DictionaryStore::AddLowerCaseWord(std::u16string_view text) { add(text, true, true); }
+void DictionaryStore::AddWord(std::u16string_view text) { add(text, true); }
 
 uint32_t DictionaryStore::lowerCaseWordHash(std::u16string_view text) {
     const uint32_t hash = keyHash(text, true);
@@ -133,7 +131,7 @@ void DictionaryStore::AddLowerCaseWord(std::u16string_view text, uint32_t hash) 
 }
 
 void DictionaryStore::AddText(std::u16string_view text, bool ignoreCase) {
-    add(text, ignoreCase, false);
+    add(text, ignoreCase);
 }
 
 uint32_t DictionaryStore::keyHash(std::u16string_view text, bool folded) {
@@ -183,9 +181,9 @@ DictionaryStore::Record* DictionaryStore::find(std::u16string_view text, uint32_
     }
 }
 
-void DictionaryStore::add(std::u16string_view text, bool foldCase, bool folded) {
+void DictionaryStore::add(std::u16string_view text, bool foldCase) {
     if (m_indexStale || foldCase != m_foldCase) rebuildIndex(foldCase);
-    addHashed(text, foldCase, keyHash(text, folded));
+    addHashed(text, foldCase, keyHash(text));
 }
 
 // The hash of a folded text is the same whether the index folds case or not.

@@ -39,14 +39,13 @@ class DictionaryStore {
     DictionaryStore& operator=(const DictionaryStore&) = delete;
 
     void AddWord(std::u16string_view text);
-    // AddWord for a text that lower-casing leaves as it is (the run lower-cased it already).
-    void AddLowerCaseWord(std::u16string_view text);
     void AddText(std::u16string_view text, bool ignoreCase);
 
-    // A lower-case word's insert in steps, so that the memory it needs is on its way while the
-    // caller does other work: the hash (which also asks for the index slot it points at), then
-    // (once that slot is at hand) prefetchItem for the item already stored under the hash, if
-    // any, then AddLowerCaseWord with the hash.
+    // AddWord for a text that lower-casing leaves as it is (the run lower-cased it already), in
+    // steps, so that the memory it needs is on its way while the caller does other work: the
+    // hash (which also asks for the index slot it points at), then (once that slot is at hand)
+    // prefetchItem for the item already stored under the hash, if any, then AddLowerCaseWord
+    // with the hash.
     uint32_t lowerCaseWordHash(std::u16string_view text);
     void prefetchItem(uint32_t hash) const;
     void AddLowerCaseWord(std::u16string_view text, uint32_t hash);
@@ -95,8 +94,7 @@ class DictionaryStore {
         uint32_t positionPlusOne;
     };
 
-    // `folded`: the text is its own key (no case to fold, or none it has).
-    void add(std::u16string_view text, bool foldCase, bool folded);
+    void add(std::u16string_view text, bool foldCase);
     void addHashed(std::u16string_view text, bool foldCase, uint32_t hash);
     // The record equal to `text` under the index's comparison, or null with `slot` at the free
     // slot where it belongs.

@@ -101,6 +101,12 @@ TEST(DictionaryStore, SurvivesGrowthAndInterleavedDrain) {
     EXPECT_EQ(store.ItemCount(), 4999);
 }
 
+void addLowerCaseWord(pipeline::DictionaryStore& store, std::u16string_view text) {
+    const uint32_t hash = store.lowerCaseWordHash(text);
+    store.prefetchItem(hash);
+    store.AddLowerCaseWord(text, hash);
+}
+
 // A word the run lower-cased already is looked up without folding it again: it must meet the
 // same word added in any case, whatever its length (the key is hashed in pieces of four).
 TEST(DictionaryStore, LowerCaseWordsMeetTheirOtherForms) {
@@ -109,18 +115,18 @@ TEST(DictionaryStore, LowerCaseWordsMeetTheirOtherForms) {
     const std::u16string lower = u"абвгдежзийкл";
     for (size_t length = 1; length <= upper.size(); ++length) {
         store.AddWord(upper.substr(0, length));
-        store.AddLowerCaseWord(lower.substr(0, length));
+        addLowerCaseWord(store, lower.substr(0, length));
     }
     for (size_t length = 1; length <= upper.size(); ++length) {
         store.AddWord(lower.substr(0, length));
-        store.AddLowerCaseWord(lower.substr(0, length));
+        addLowerCaseWord(store, lower.substr(0, length));
     }
     ASSERT_EQ(store.ItemCount(), static_cast<int32_t>(upper.size()));
     for (size_t n = 0; n < upper.size(); ++n) {
         EXPECT_EQ(store.itemText(n), upper.substr(0, n + 1));
         EXPECT_EQ(store.occurrences(n), 4u);
     }
-    store.AddLowerCaseWord(u"кот");
+    addLowerCaseWord(store, u"кот");
     store.AddWord(u"КоТ");
     EXPECT_EQ(store.ItemCount(), static_cast<int32_t>(upper.size()) + 1);
 }
