@@ -134,25 +134,36 @@ void DictionaryStore::AddText(std::u16string_view text, bool ignoreCase) {
     add(text, ignoreCase);
 }
 
-uint32_t DictionaryStore::keyHash(std::u16string_view text, bool folded) {
-    if (m_foldCase && !folded) {
-        m_key.assign(text);
-        for (char16_t& c : m_key) c = lowerUnit(c);
-        text = m_key;
+namespace {
+
+// Up to four code units from `at` as one number, lower-cased when `fold` says so.
+template <bool fold>
+uint64_t unitsAt(std::u16string_view text, size_t at, size_t count) {
+    uint64_t chunk = 0;
+    for (size_t k = 0; k < count; ++k) {
+        const char16_t c = fold ? lowerUnit(text[at + k]) : text[at + k];
+        chunk |= uint64_t{c} << (16 * k);
     }
-    // Four code units at a time: texts equal under sameKey hash alike.
+    return chunk;
+}
+
+// Four code units at a time: texts equal under sameKey hash alike.
+template <bool fold>
+uint32_t hashOf(std::u16string_view text) {
     uint64_t h = 0x9E3779B97F4A7C15ull ^ text.size();
     size_t i = 0;
     for (; i + 4 <= text.size(); i += 4) {
-        uint64_t chunk;
-        std::memcpy(&chunk, text.data() + i, sizeof chunk);
-        h = (h ^ chunk) * 0xff51afd7ed558ccdull;
+        h = (h ^ unitsAt<fold>(text, i, 4)) * 0xff51afd7ed558ccdull;
         h ^= h >> 29;
     }
-    uint64_t tail = 0;
-    if (i < text.size()) std::memcpy(&tail, text.data() + i, (text.size() - i) * sizeof(char16_t));
-    h = (h ^ tail) * 0xc4ceb9fe1a85ec53ull;
+    h = (h ^ unitsAt<fold>(text, i, text.size() - i)) * 0xc4ceb9fe1a85ec53ull;
     return finishHash(h);
+}
+
+}  // namespace
+
+uint32_t DictionaryStore::keyHash(std::u16string_view text, bool folded) const {
+    return m_foldCase && !folded ? hashOf<true>(text) : hashOf<false>(text);
 }
 
 bool DictionaryStore::sameKey(const Record& record, std::u16string_view text) const {

@@ -101,7 +101,7 @@ class DictionaryStore {
     Record* find(std::u16string_view text, uint32_t hash, size_t& slot) const;
     // The hash of `text`'s key: the text lower-cased when the index folds case, unless it is
     // `folded` already.
-    uint32_t keyHash(std::u16string_view text, bool folded = false);
+    uint32_t keyHash(std::u16string_view text, bool folded = false) const;
     bool sameKey(const Record& record, std::u16string_view text) const;
     void placeInIndex(uint32_t hash, uint32_t position);
     void growIndex();
@@ -117,7 +117,6 @@ class DictionaryStore {
     bool m_foldCase = true;
     bool m_indexStale = false;  // since the first RemoveFirst; add() rebuilds it
     size_t m_totalLength = 0;
-    std::u16string m_key;  // keyHash's room for a folded key
 
     bool m_countPerSource = false;
     size_t m_source = 0;
