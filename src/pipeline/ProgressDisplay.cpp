@@ -6,31 +6,36 @@ namespace pipeline {
 
 namespace {
 
-// Appends the digits of n in groups of three; nothing for 0. No allocation once `out` has room:
-// the counters label is made every tenth item.
-void appendGrouped(std::string& out, int64_t n) {
-    if (n == 0) return;
-    if (n < 0) out.push_back('-');
-    // Digits from the right, into a buffer large enough for any 64-bit value.
-    char digits[20];
-    size_t count = 0;
+// Writes the digits of n in groups of three, ending just before `end`; nothing for 0. Returns
+// where they begin. The buffer must hold 27 characters (a 64-bit value, its sign and spaces).
+char* writeGroupedBackwards(char* end, int64_t n) {
+    char* at = end;
     uint64_t magnitude = n < 0 ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
-    do {
-        digits[count++] = static_cast<char>('0' + magnitude % 10);
+    for (int digits = 0; magnitude != 0; ++digits) {
+        if (digits > 0 && digits % 3 == 0) *--at = ' ';
+        *--at = static_cast<char>('0' + magnitude % 10);
         magnitude /= 10;
-    } while (magnitude != 0);
-    for (size_t i = count; i-- > 0;) {
-        out.push_back(digits[i]);
-        if (i > 0 && i % 3 == 0) out.push_back(' ');
     }
+    if (n < 0) *--at = '-';
+    return at;
 }
 
+void appendGrouped(std::string& out, int64_t n) {
+    char buffer[27];
+    char* begin = writeGroupedBackwards(buffer + sizeof buffer, n);
+    out.append(begin, buffer + sizeof buffer);
+}
+
+// No allocation once `out` has room: the counters label is made every tenth item.
 void makeCountersText(std::string& out, int64_t itemsRead, int64_t itemsKept) {
-    out.clear();
-    appendGrouped(out, itemsRead);
-    out.append(" (");
-    appendGrouped(out, itemsKept);
-    out.push_back(')');
+    char buffer[60];
+    char* end = buffer + sizeof buffer;
+    *--end = ')';
+    char* begin = writeGroupedBackwards(end, itemsKept);
+    *--begin = '(';
+    *--begin = ' ';
+    begin = writeGroupedBackwards(begin, itemsRead);
+    out.assign(begin, buffer + sizeof buffer);
 }
 
 }  // namespace

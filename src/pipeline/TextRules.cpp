@@ -7,6 +7,7 @@
 #include <unicode/utf16.h>
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 #include "word/formats/DocCodePage.h"
@@ -47,23 +48,24 @@ uint8_t computeCode(char32_t c) {
     return code != 0 ? code : decomposedCode(c);
 }
 
-// Every code unit of the Basic Multilingual Plane, worked out once.
-const std::vector<uint8_t>& bmpCodes() {
-    static const std::vector<uint8_t> table = [] {
-        std::vector<uint8_t> codes(0x10000);
-        for (char32_t c = 0; c < 0x10000; ++c) {
-            codes[c] = U16_IS_SURROGATE(c) ? kUnknown : computeCode(c);
-        }
-        return codes;
-    }();
-    return table;
+// The code of each code unit of the Basic Multilingual Plane, worked out the first time it is
+// asked for (a run meets a few hundred of them; working out all 65 536 took longer than reading
+// a document). 0 = not yet known, otherwise the code + 1. Threads may work out the same code at
+// once: they store the same value.
+uint8_t bmpCode(char16_t c) {
+    static std::atomic<uint16_t> known[0x10000];
+    const uint16_t stored = known[c].load(std::memory_order_relaxed);
+    if (stored != 0) return static_cast<uint8_t>(stored - 1);
+    const uint8_t code = U16_IS_SURROGATE(c) ? kUnknown : computeCode(c);
+    known[c].store(static_cast<uint16_t>(code + 1), std::memory_order_relaxed);
+    return code;
 }
 
 }  // namespace
 
 uint8_t cp1251Code(char32_t c) {
     if (c < 0x80) return static_cast<uint8_t>(c);
-    if (c < 0x10000) return bmpCodes()[c];
+    if (c < 0x10000) return bmpCode(static_cast<char16_t>(c));
     return c <= 0x10FFFF ? decomposedCode(c) : kUnknown;
 }
 
@@ -129,19 +131,29 @@ void lowerCaseFrom(std::u16string& text, size_t i) {
 
 void lowerCaseInPlace(std::u16string& text) { lowerCaseFrom(text, 0); }
 
+namespace {
+
+// Lower-cases ASCII and Russian (U+0400-U+045F) text without a branch per letter; false, with
+// `out` unfinished, when the text holds anything else.
+bool assignCommonLowerCase(char16_t* out, const char16_t* text, size_t size) {
+    unsigned others = 0;
+    for (size_t i = 0; i < size; ++i) {
+        const unsigned c = text[i];
+        others |= static_cast<unsigned>(c >= 0x80 && c - 0x400u >= 0x60u);
+        const unsigned shift = (c - u'A' < 26u ? 0x20u : 0u) + (c - 0x410u < 0x20u ? 0x20u : 0u) +
+                               (c - 0x400u < 0x10u ? 0x50u : 0u);
+        out[i] = static_cast<char16_t>(c + shift);
+    }
+    return others == 0;
+}
+
+}  // namespace
+
 void assignLowerCase(std::u16string& out, std::u16string_view text) {
     out.resize(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i];
-        if (U16_IS_SURROGATE(c)) {
-            // Rare: the rest by the general rule.
-            std::copy(text.begin() + static_cast<std::ptrdiff_t>(i), text.end(),
-                      out.begin() + static_cast<std::ptrdiff_t>(i));
-            lowerCaseFrom(out, i);
-            return;
-        }
-        out[i] = lowerUnit(c);
-    }
+    if (assignCommonLowerCase(out.data(), text.data(), text.size())) return;
+    std::copy(text.begin(), text.end(), out.begin());
+    lowerCaseFrom(out, 0);
 }
 
 std::u16string_view trimSpaces(std::u16string_view text) {

@@ -1,6 +1,9 @@
 #include "word/Utf.h"
 
 #include <unicode/ustring.h>
+#include <unicode/utf16.h>
+
+#include <algorithm>
 
 namespace word {
 namespace {
@@ -84,8 +87,9 @@ std::string toUtf8(std::u16string_view utf16) {
     return out;
 }
 
-void appendUtf8(std::string& out, std::u16string_view utf16) {
-    if (utf16.empty()) return;
+namespace {
+
+void appendUtf8ByIcu(std::string& out, std::u16string_view utf16) {
     const size_t start = out.size();
     out.resize(start + utf16.size() * 3);
     int32_t length = 0;
@@ -94,6 +98,45 @@ void appendUtf8(std::string& out, std::u16string_view utf16) {
                        reinterpret_cast<const UChar*>(utf16.data()),
                        static_cast<int32_t>(utf16.size()), 0xFFFD, nullptr, &status);
     out.resize(U_FAILURE(status) ? start : start + static_cast<size_t>(length));
+}
+
+// Encodes the leading characters of `utf16` that are not surrogates into `to`, at most `limit`
+// of them; returns how many it took.
+size_t encodeCommonPrefix(std::u16string_view utf16, size_t limit, char*& to) {
+    const size_t end = std::min(utf16.size(), limit);
+    size_t i = 0;
+    for (; i < end; ++i) {
+        const unsigned c = utf16[i];
+        if (c < 0x80) {
+            *to++ = static_cast<char>(c);
+        } else if (c < 0x800) {
+            *to++ = static_cast<char>(0xC0 | c >> 6);
+            *to++ = static_cast<char>(0x80 | (c & 0x3F));
+        } else if (!U16_IS_SURROGATE(c)) {
+            *to++ = static_cast<char>(0xE0 | c >> 12);
+            *to++ = static_cast<char>(0x80 | (c >> 6 & 0x3F));
+            *to++ = static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            break;
+        }
+    }
+    return i;
+}
+
+}  // namespace
+
+void appendUtf8(std::string& out, std::u16string_view utf16) {
+    // A buffer on the stack a piece at a time: the output string is never filled with zeros
+    // first. Surrogates, paired or not, and everything after them go to ICU.
+    constexpr size_t kUnitsPerPiece = 256;
+    char piece[kUnitsPerPiece * 3];
+    while (!utf16.empty()) {
+        char* end = piece;
+        const size_t taken = encodeCommonPrefix(utf16, kUnitsPerPiece, end);
+        out.append(piece, end);
+        utf16.remove_prefix(taken);
+        if (taken < kUnitsPerPiece && !utf16.empty()) return appendUtf8ByIcu(out, utf16);
+    }
 }
 
 }  // namespace word

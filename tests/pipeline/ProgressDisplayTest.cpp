@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 
 #include "CallLog.h"
 #include "ScriptedHost.h"
@@ -120,6 +121,9 @@ TEST(ProgressTexts, GroupedNumbers) {
     EXPECT_EQ(pipeline::countersText(1234, 56), "1 234 (56)");
     EXPECT_EQ(pipeline::countersText(10, 0), "10 ()");
     EXPECT_EQ(pipeline::countersText(0, 5), " (5)");
+    EXPECT_EQ(pipeline::groupedNumber(-1234), "-1 234");
+    EXPECT_EQ(pipeline::countersText(INT64_MAX, INT64_MIN),
+              "9 223 372 036 854 775 807 (-9 223 372 036 854 775 808)");
     EXPECT_EQ(pipeline::elapsedText(0), "Прошло 0 c");
     EXPECT_EQ(pipeline::filesDoneText(0, 2), "Обработано 0 из 2 файлов");
 }

@@ -77,6 +77,10 @@ const TextCase kTextCases[] = {
      u"15 μg≠ α!\r"},
     {"ControlCharactersInsideText", para("<w:r><w:t>a&#13;b&#10;c&#1;d\te</w:t></w:r>"),
      u"a b cd\te\r"},
+    {"ControlCharactersAnywhereInALongText",
+     para("<w:r><w:t>\xD0\xB0\xD0\xB1\xD0\xB2\xD0\xB3\tabcdefg&#1;hijklmnopqrstu&#10;v"
+          "&#11;\xD1\x89 0123456&#13;</w:t></w:r>"),
+     u"абвг\tabcdefghijklmnopqrstu vщ 0123456 \r"},
     {"PropertiesAndTabStopsGiveNothing",
      para(
          R"(<w:pPr><w:tabs><w:tab w:val="left" w:pos="720"/></w:tabs><w:rPr><w:b/></w:rPr></w:pPr>)"

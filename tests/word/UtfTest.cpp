@@ -1,5 +1,5 @@
-// Converting document text from UTF-8: the common characters are decoded on a fast path, the
-// rest by ICU, and together they must give exactly what ICU alone gives, broken bytes included.
+// Converting text between UTF-8 and UTF-16: the common characters go a fast path, the rest by
+// ICU, and together they must give exactly what ICU alone gives, broken input included.
 
 #include <gtest/gtest.h>
 #include <unicode/ustring.h>
@@ -44,6 +44,37 @@ TEST(Utf, AppendGivesWhatIcuGivesForAnyBytes) {
         std::u16string appended = u"до ";
         appendUtf16(appended, utf8);
         ASSERT_EQ(appended, u"до " + icuAlone(utf8)) << "bytes: " << ::testing::PrintToString(utf8);
+    }
+}
+
+std::string icuAloneToUtf8(const std::u16string& utf16) {
+    std::string out(utf16.size() * 3, '\0');
+    int32_t length = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    u_strToUTF8WithSub(out.data(), static_cast<int32_t>(out.size()), &length,
+                       reinterpret_cast<const UChar*>(utf16.data()),
+                       static_cast<int32_t>(utf16.size()), 0xFFFD, nullptr, &status);
+    out.resize(U_FAILURE(status) ? 0 : static_cast<size_t>(length));
+    return out;
+}
+
+TEST(Utf, ToUtf8GivesWhatIcuGivesForAnyUnits) {
+    // Each range's edges, pairs and lone halves; long runs cross the encoder's pieces.
+    const std::vector<std::u16string> pieces = {
+        u"a", u" ", std::u16string(1, u'\0'), u"\u007F", u"\u0080", u"\u07FF", u"\u0800",
+        u"Дом", u"ё", u"\u2014", u"\uD7FF", u"\uE000", u"\uFFFF", u"\U0001F600",
+        std::u16string(1, char16_t(0xD83D)), std::u16string(1, char16_t(0xDE00)),
+        std::u16string(300, u'я'), std::u16string(255, u'x')};
+    std::mt19937 random(20261213);
+    for (int round = 0; round < 20000; ++round) {
+        std::u16string utf16;
+        const size_t count = random() % 8;
+        for (size_t i = 0; i < count; ++i) {
+            utf16 += pieces[random() % pieces.size()];
+        }
+        std::string appended = "до ";
+        appendUtf8(appended, utf16);
+        ASSERT_EQ(appended, "до " + icuAloneToUtf8(utf16)) << "round " << round;
     }
 }
 

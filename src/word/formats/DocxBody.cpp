@@ -1,6 +1,7 @@
 #include "word/formats/DocxBody.h"
 
 #include <charconv>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -98,8 +99,9 @@ class WordTags {
     }
     Tag find(std::string_view local) const {
         if (local.size() >= m_byLength.size()) return Tag::Other;
+        // The first letter settles nearly every lookup without a call to compare the rest.
         for (const NamedTag& t : m_byLength[local.size()]) {
-            if (t.name == local) return t.tag;
+            if (t.name[0] == local[0] && t.name == local) return t.tag;
         }
         return Tag::Other;
     }
@@ -192,6 +194,32 @@ Tag tagOf(XmlNames::Name name) {
         default:
             return Tag::Other;
     }
+}
+
+bool isControl(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 && byte != '\t';
+}
+
+// The first control character (below U+0020, the tab aside) at or after `from`, or the size.
+// Eight bytes at a time: text runs are long and nearly never hold one.
+size_t controlAt(std::string_view text, size_t from) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kHighs = 0x8080808080808080ull;
+    size_t i = from;
+    for (; i + 8 <= text.size(); i += 8) {
+        uint64_t block;
+        std::memcpy(&block, text.data() + i, 8);
+        // Nonzero exactly when a byte is below 0x20 (a tab too): then the bytes one by one.
+        if (((block - kOnes * 0x20) & ~block & kHighs) == 0) continue;
+        for (size_t k = i; k < i + 8; ++k) {
+            if (isControl(text[k])) return k;
+        }
+    }
+    for (; i < text.size(); ++i) {
+        if (isControl(text[i])) return i;
+    }
+    return text.size();
 }
 
 std::optional<char32_t> hexCharacter(std::string_view hex) {
@@ -668,11 +696,9 @@ void DocxWalker::text(XmlStream& xml) {
     const std::string_view value = xml.text();
     // Control characters would read as marks: line ends become spaces, the rest go.
     size_t start = 0;
-    for (size_t i = 0; i < value.size(); ++i) {
-        auto byte = static_cast<unsigned char>(value[i]);
-        if (byte >= 0x20 || byte == '\t') continue;
+    for (size_t i = controlAt(value, 0); i < value.size(); i = controlAt(value, i + 1)) {
         appendText(value.substr(start, i - start));
-        if (byte == '\n' || byte == '\r') m_out.append(u' ');
+        if (value[i] == '\n' || value[i] == '\r') m_out.append(u' ');
         start = i + 1;
     }
     appendText(value.substr(start));

@@ -3,6 +3,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -12,20 +13,34 @@ namespace {
 
 constexpr size_t kPiece = size_t{64} << 10;
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+// What each byte may be in markup, looked up once per byte: names and spaces are scanned a
+// byte at a time for every tag of the part.
+enum : uint8_t { kSpace = 1, kNameChar = 2, kStartsName = 4 };
+
+constexpr std::array<uint8_t, 256> kByteClass = [] {
+    std::array<uint8_t, 256> classes{};
+    for (unsigned u = 0; u < 256; ++u) {
+        const bool letter = u >= 0x80 || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') ||
+                            u == '_' || u == ':';
+        const bool name = letter || (u >= '0' && u <= '9') || u == '-' || u == '.';
+        const bool space = u == ' ' || u == '\t' || u == '\r' || u == '\n';
+        classes[u] = static_cast<uint8_t>((space ? kSpace : 0) | (name ? kNameChar : 0) |
+                                          (letter ? kStartsName : 0));
+    }
+    return classes;
+}();
+
+bool hasClass(char c, uint8_t byteClass) {
+    return (kByteClass[static_cast<unsigned char>(c)] & byteClass) != 0;
+}
+
+bool isSpace(char c) { return hasClass(c, kSpace); }
 
 // What a name is made of.
-bool isNameChar(char c) {
-    auto u = static_cast<unsigned char>(c);
-    return u >= 0x80 || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-           (c >= '0' && c <= '9') || c == '_' || c == ':' || c == '-' || c == '.';
-}
+bool isNameChar(char c) { return hasClass(c, kNameChar); }
 
 // What may begin a name (and so may not follow an attribute's closing quote directly).
-bool startsName(char c) {
-    auto u = static_cast<unsigned char>(c);
-    return u >= 0x80 || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':';
-}
+bool startsName(char c) { return hasClass(c, kStartsName); }
 
 // Writes `code` as UTF-8 the way the tree parser does, also for values no character has.
 char* writeUtf8(char* out, uint32_t code) {

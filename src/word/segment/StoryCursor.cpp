@@ -62,6 +62,8 @@ void StoryCursor::setItem(uint32_t begin, uint32_t end, uint16_t tableDepth) {
         ++m_cellMarksPassed;
     }
     m_hasItem = true;
+    // The text was written on the reading thread: ask for what comes a few words on.
+    __builtin_prefetch(m_story.text.data() + std::min<size_t>(end + 128, m_story.text.size()));
     m_itemBegin = begin;
     m_itemEnd = end;
     // Never below zero, even when a malformed Story lists the same cell mark twice.
