@@ -131,29 +131,19 @@ void lowerCaseFrom(std::u16string& text, size_t i) {
 
 void lowerCaseInPlace(std::u16string& text) { lowerCaseFrom(text, 0); }
 
-namespace {
-
-// Lower-cases ASCII and Russian (U+0400-U+045F) text without a branch per letter; false, with
-// `out` unfinished, when the text holds anything else.
-bool assignCommonLowerCase(char16_t* out, const char16_t* text, size_t size) {
-    unsigned others = 0;
-    for (size_t i = 0; i < size; ++i) {
-        const unsigned c = text[i];
-        others |= static_cast<unsigned>(c >= 0x80 && c - 0x400u >= 0x60u);
-        const unsigned shift = (c - u'A' < 26u ? 0x20u : 0u) + (c - 0x410u < 0x20u ? 0x20u : 0u) +
-                               (c - 0x400u < 0x10u ? 0x50u : 0u);
-        out[i] = static_cast<char16_t>(c + shift);
-    }
-    return others == 0;
-}
-
-}  // namespace
-
 void assignLowerCase(std::u16string& out, std::u16string_view text) {
     out.resize(text.size());
-    if (assignCommonLowerCase(out.data(), text.data(), text.size())) return;
-    std::copy(text.begin(), text.end(), out.begin());
-    lowerCaseFrom(out, 0);
+    char16_t* to = out.data();
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (U16_IS_SURROGATE(c)) {
+            // Rare: the rest by the general rule.
+            std::copy(text.begin() + static_cast<std::ptrdiff_t>(i), text.end(), to + i);
+            lowerCaseFrom(out, i);
+            return;
+        }
+        to[i] = lowerUnit(c);
+    }
 }
 
 std::u16string_view trimSpaces(std::u16string_view text) {
