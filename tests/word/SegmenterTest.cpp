@@ -1,6 +1,7 @@
 // Words, sentences and paragraphs of small Stories, and the character statistics.
 
 #include <gtest/gtest.h>
+#include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
 #include <string>
@@ -383,5 +384,35 @@ TEST_P(CountTest, CountsCharacters) {
 
 INSTANTIATE_TEST_SUITE_P(Stories, CountTest, testing::ValuesIn(kCountCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Long text is counted in blocks: a pair across a block's edge is still one character, a lone
+// half next to it still one, and a block with one rare character is counted in full.
+TEST(CountCharacters, PairsAndLoneHalvesAtBlockEdges) {
+    const std::u16string pair = u"\U0001F600";
+    const std::u16string lead(1, char16_t(0xD83D));
+    const std::u16string trail(1, char16_t(0xDE00));
+    word::Story story;
+    story.text = std::u16string(63, u'я') + pair + std::u16string(63, u'b') + lead + pair +
+                 trail + std::u16string(61, u' ') + lead + u"\u00A0\u2014z";
+    // 63 + 1 + 63 + 1 + 1 + 1 (the trail) + 0 (spaces) + 1 + 0 (no-break space) + 1 + 1
+    EXPECT_EQ(word::countCharacters(story), 133);
+}
+
+// Every character of the Basic Multilingual Plane, in blocks of one kind and next to others:
+// counted as ICU's properties say (no control character, no white space).
+TEST(CountCharacters, EveryCharacterAsIcuClassesIt) {
+    word::Story next;
+    word::Story amongLetters;
+    int64_t expected = 0;
+    for (UChar32 c = 0; c < 0x10000; ++c) {
+        if (U_IS_SURROGATE(c)) continue;
+        next.text.push_back(static_cast<char16_t>(c));
+        amongLetters.text += std::u16string(63, u'я');
+        amongLetters.text.push_back(static_cast<char16_t>(c));
+        if (u_charType(c) != U_CONTROL_CHAR && !u_isUWhiteSpace(c)) ++expected;
+    }
+    EXPECT_EQ(word::countCharacters(next), expected);
+    EXPECT_EQ(word::countCharacters(amongLetters), expected + 63 * (0x10000 - 0x800));
+}
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <unicode/uchar.h>
 #include <unicode/utf16.h>
 
-#include <array>
+#include <algorithm>
 #include <new>
 
 #include "word/segment/SentenceCursor.h"
@@ -65,29 +65,64 @@ std::unique_ptr<StoryCursor> makeItemCursor(const Story& story, Unit unit,
     return nullptr;
 }
 
-// A surrogate pair is one character; a lone surrogate counts as one too. Latin and Cyrillic,
-// the bulk of the text, are looked up in a table.
-int64_t countCharacters(const Story& story) {
-    static constexpr char16_t kTabled = 0x500;
-    static const auto counted = [] {
-        std::array<uint8_t, kTabled> table{};
-        for (char16_t c = 0; c < kTabled; ++c) table[c] = isCountedCharacter(c) ? 1 : 0;
-        return table;
-    }();
-    const char16_t* text = story.text.data();
-    const size_t size = story.text.size();
+namespace {
+
+constexpr size_t kBlock = 64;
+
+// Counts by the general rule over [i, end); a surrogate pair is one character, a lone
+// surrogate one too. Moves `i` to `end`, or one past it to take the trail of a pair.
+int64_t countEachCharacter(const char16_t* text, size_t size, size_t& i, size_t end) {
     int64_t count = 0;
-    size_t i = 0;
-    while (i < size) {
-        if (text[i] < kTabled) {
-            count += counted[text[i++]];
-            continue;
-        }
+    while (i < end) {
         UChar32 c = 0;
         U16_NEXT(text, i, size, c);
         if (isCountedCharacter(static_cast<char32_t>(c))) ++count;
     }
     return count;
+}
+
+// Characters every rule counts: visible ASCII; U+00A1 to U+167F (Latin, Greek, Cyrillic and
+// more, no space or control among them); dashes, quotes and bullets (U+2010 to U+2027).
+bool isPlainlyCounted(uint16_t c) {
+    return static_cast<uint16_t>(c - 0x21) < 0x5E || static_cast<uint16_t>(c - 0xA1) < 0x15DF ||
+           static_cast<uint16_t>(c - 0x2010) < 0x18;
+}
+
+// Of a block of kBlock units: how many are plainly counted, and whether the others are all
+// spaces and controls below U+0021 (never counted). A loop of fixed length that the compiler
+// turns into vector code.
+unsigned countPlainBlock(const char16_t* text, bool& settled) {
+    uint16_t plain = 0;
+    uint16_t unsettled = 0;
+    for (size_t i = 0; i < kBlock; ++i) {
+        const bool counted = isPlainlyCounted(text[i]);
+        plain = static_cast<uint16_t>(plain + counted);
+        unsettled = static_cast<uint16_t>(unsettled + (!counted && text[i] > 0x20));
+    }
+    settled = unsettled == 0;
+    return plain;
+}
+
+}  // namespace
+
+// The bulk of a Russian text is counted a block at a time; a block holding a character of
+// another kind is counted character by character.
+int64_t countCharacters(const Story& story) {
+    const char16_t* text = story.text.data();
+    const size_t size = story.text.size();
+    int64_t count = 0;
+    size_t i = 0;
+    while (i + kBlock <= size) {
+        bool settled = false;
+        const unsigned plain = countPlainBlock(text + i, settled);
+        if (settled) {
+            count += plain;
+            i += kBlock;
+        } else {
+            count += countEachCharacter(text, size, i, i + kBlock);
+        }
+    }
+    return count + countEachCharacter(text, size, i, size);
 }
 
 }  // namespace word
