@@ -1,5 +1,7 @@
 #include "pipeline/DictionaryStore.h"
 
+#include <unicode/utf16.h>
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -110,8 +112,12 @@ void DictionaryStore::AddWord(std::u16string_view text) { add(text, true); }
 
 uint32_t DictionaryStore::lowerCaseWordHash(std::u16string_view text) {
     const uint32_t hash = keyHash(text, true);
-    if (!m_slots.empty()) __builtin_prefetch(&m_slots[hash & m_mask]);
+    prefetchSlot(hash);
     return hash;
+}
+
+void DictionaryStore::prefetchSlot(uint32_t hash) const {
+    if (!m_slots.empty()) __builtin_prefetch(&m_slots[hash & m_mask]);
 }
 
 void DictionaryStore::prefetchItem(uint32_t hash) const {
@@ -147,20 +153,51 @@ uint64_t unitsAt(std::u16string_view text, size_t at, size_t count) {
     return chunk;
 }
 
-// Four code units at a time: texts equal under sameKey hash alike.
+// The hash is made four code units at a time: these are its steps.
+uint64_t startHash(size_t size) { return 0x9E3779B97F4A7C15ull ^ size; }
+
+uint64_t mixFour(uint64_t h, uint64_t units) {
+    h = (h ^ units) * 0xff51afd7ed558ccdull;
+    return h ^ (h >> 29);
+}
+
+uint32_t endHash(uint64_t h, uint64_t lastUnits) {
+    return finishHash((h ^ lastUnits) * 0xc4ceb9fe1a85ec53ull);
+}
+
+// Texts equal under sameKey hash alike.
 template <bool fold>
 uint32_t hashOf(std::u16string_view text) {
-    uint64_t h = 0x9E3779B97F4A7C15ull ^ text.size();
+    uint64_t h = startHash(text.size());
     size_t i = 0;
-    for (; i + 4 <= text.size(); i += 4) {
-        h = (h ^ unitsAt<fold>(text, i, 4)) * 0xff51afd7ed558ccdull;
-        h ^= h >> 29;
-    }
-    h = (h ^ unitsAt<fold>(text, i, text.size() - i)) * 0xc4ceb9fe1a85ec53ull;
-    return finishHash(h);
+    for (; i + 4 <= text.size(); i += 4) h = mixFour(h, unitsAt<fold>(text, i, 4));
+    return endHash(h, unitsAt<fold>(text, i, text.size() - i));
 }
 
 }  // namespace
+
+uint32_t DictionaryStore::lowerCaseCopy(std::u16string& out, std::u16string_view text) {
+    out.resize(text.size());
+    char16_t* to = out.data();
+    uint64_t h = startHash(text.size());
+    uint64_t units = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (U16_IS_SURROGATE(c)) {
+            // Rare: lower-cased by the general rule, which may change characters beyond the
+            // units, then hashed anew.
+            assignLowerCase(out, text);
+            return hashOf<false>(out);
+        }
+        to[i] = lowerUnit(c);
+        units |= uint64_t{to[i]} << (16 * (i % 4));
+        if (i % 4 == 3) {
+            h = mixFour(h, units);
+            units = 0;
+        }
+    }
+    return endHash(h, units);
+}
 
 uint32_t DictionaryStore::keyHash(std::u16string_view text, bool folded) const {
     return m_foldCase && !folded ? hashOf<true>(text) : hashOf<false>(text);

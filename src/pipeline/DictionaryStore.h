@@ -26,6 +26,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -48,6 +49,11 @@ class DictionaryStore {
     // with the hash.
     uint32_t lowerCaseWordHash(std::u16string_view text);
     void prefetchItem(uint32_t hash) const;
+    // The first step for a word the caller lower-cases itself: copies `text` lower-cased into
+    // `out` and returns the hash lowerCaseWordHash gives the copy, in one pass over the text.
+    static uint32_t lowerCaseCopy(std::u16string& out, std::u16string_view text);
+    // Then asks for the index slot of that hash, as lowerCaseWordHash does.
+    void prefetchSlot(uint32_t hash) const;
     void AddLowerCaseWord(std::u16string_view text, uint32_t hash);
 
     // Items held (not yet drained). ItemCount saturates at INT32_MAX.

@@ -38,7 +38,7 @@ std::optional<std::u16string_view> normalisedItemText(std::u16string_view raw,
 
     if (options.mode == BuildMode::Words) {
         if (options.chkReg) {
-            assignLowerCase(pipeline.buffer, text);
+            pipeline.bufferHash = DictionaryStore::lowerCaseCopy(pipeline.buffer, text);
             text = pipeline.buffer;
         }
         if (!passesWordRules(text)) return std::nullopt;
@@ -66,7 +66,14 @@ void StoreHeldItems(ItemPipeline& pipeline) {
 namespace {
 
 void holdWord(std::u16string_view text, ItemPipeline& pipeline) {
-    const uint32_t hash = pipeline.store.lowerCaseWordHash(text);
+    const bool inBuffer =
+        text.data() == pipeline.buffer.data() && text.size() == pipeline.buffer.size();
+    uint32_t hash = pipeline.bufferHash;
+    if (inBuffer) {
+        pipeline.store.prefetchSlot(hash);
+    } else {
+        hash = pipeline.store.lowerCaseWordHash(text);
+    }
     auto& held = pipeline.held;
     if (pipeline.holding == 2) {
         pipeline.store.AddLowerCaseWord(held[0].text, held[0].hash);
@@ -75,7 +82,7 @@ void holdWord(std::u16string_view text, ItemPipeline& pipeline) {
     }
     if (pipeline.holding == 1) pipeline.store.prefetchItem(held[0].hash);
     ItemPipeline::HeldWord& next = held[pipeline.holding];
-    if (text.data() == pipeline.buffer.data() && text.size() == pipeline.buffer.size()) {
+    if (inBuffer) {
         std::swap(next.text, pipeline.buffer);  // the lower-cased buffer: taken, not copied
     } else {
         next.text.assign(text);

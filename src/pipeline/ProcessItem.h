@@ -30,6 +30,7 @@ struct ItemPipeline {
     FirstForms* firstForms = nullptr;  // set when matching folds are on
     MatchFolding folding = {};
     std::u16string buffer = {};      // working text, reused from item to item
+    uint32_t bufferHash = 0;         // the store's hash of a lower-cased word in `buffer`
     std::u16string foldBuffer = {};  // the folded text for the exceptions match
     struct HeldWord {
         std::u16string text;

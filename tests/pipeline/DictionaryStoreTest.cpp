@@ -131,6 +131,24 @@ TEST(DictionaryStore, LowerCaseWordsMeetTheirOtherForms) {
     EXPECT_EQ(store.ItemCount(), static_cast<int32_t>(upper.size()) + 1);
 }
 
+// The one-pass copy gives the lower-cased text and the very hash the store gives that text, at
+// every length around the hash's four-unit steps, with letters beyond the units' own rule too.
+TEST(DictionaryStore, LowerCaseCopyHashesAsTheStoreDoes) {
+    pipeline::DictionaryStore store;
+    const std::u16string letters = u"ДоМ-Zx9ЁѢ\u0130\U00010400\u212Aя";
+    std::u16string copy = u"что-то длинное до";
+    for (size_t from = 0; from < letters.size(); ++from) {
+        for (size_t length = 0; from + length <= letters.size(); ++length) {
+            const std::u16string_view text = std::u16string_view(letters).substr(from, length);
+            const uint32_t hash = pipeline::DictionaryStore::lowerCaseCopy(copy, text);
+            std::u16string expected;
+            pipeline::assignLowerCase(expected, text);
+            ASSERT_EQ(copy, expected) << from << "+" << length;
+            EXPECT_EQ(hash, store.lowerCaseWordHash(copy)) << from << "+" << length;
+        }
+    }
+}
+
 TEST(DictionaryStore, InsertAfterPartialDrainSeesOnlyWhatIsLeft) {
     pipeline::DictionaryStore store;
     store.AddWord(u"дом");
