@@ -3,19 +3,37 @@
 # make bench — release build, then bench/compare (writes bench/results.md)
 # make package — a Debian package in build/release (needs dpkg-dev, which setup installs)
 # make fuzz  — build the readers' fuzz targets with clang and run each for FUZZ_SECONDS
-.PHONY: setup build build-programs run test test-release bench bench-parts screenshot package fuzz clean
+.PHONY: setup profile build build-programs run test test-release bench bench-parts screenshot package fuzz clean
 
 JOBS ?= $(shell nproc)
 
 setup:
 	@bash scripts/setup
 
-build: setup
+# The release build is optimised with profiles of the command line's runs over generated
+# documents (scripts/train-profile), made again whenever the code changes: an instrumented
+# build in build/train runs them, its profiles go to build/profile.
+PROFILE_STAMP := build/profile/.trained
+PROFILE_INPUTS := $(shell find src cmake bench/bench_document.cpp scripts/train-profile \
+	CMakeLists.txt CMakePresets.json -type f 2>/dev/null)
+
+$(PROFILE_STAMP): $(PROFILE_INPUTS) | setup
+	rm -rf build/profile
+	cmake --preset train >/dev/null
+	cmake --build --preset train -j $(JOBS) --target wordsieve-cli bench_document
+	bash scripts/train-profile build/train
+	@# What was optimised with the old profiles is built again.
+	if [ -f build/release/build.ninja ]; then cmake --build build/release --target clean; fi
+	touch $@
+
+profile: $(PROFILE_STAMP)
+
+build: setup profile
 	cmake --preset release >/dev/null
 	cmake --build --preset release -j $(JOBS)
 
 # Only the two programs: a first `make run` need not compile every test.
-build-programs: setup
+build-programs: setup profile
 	cmake --preset release >/dev/null
 	cmake --build --preset release -j $(JOBS) --target wordsieve wordsieve-cli
 

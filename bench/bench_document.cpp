@@ -5,6 +5,7 @@
 //
 // Usage: bench_document [megabytes of document.xml, default 8] [--keep] [--only NAME]
 //        bench_document --corpus FOLDER   (only writes bench/compare's documents there)
+//        bench_document --training FOLDER (only writes the profile training's documents there)
 // NAME: read, walk, words, sentences, paragraphs or distinct (to profile one measurement).
 // Each measurement runs in a child process of its own so its peak resident size is its own.
 // Times are processor seconds of that process (the machine may be busy with other work), except
@@ -670,6 +671,22 @@ bool makeComparisonCorpus(const std::string& folder) {
     return static_cast<bool>(manifest.flush());
 }
 
+// The documents the optimised build is trained on (scripts/train-profile), in `folder`: one
+// text as .docx (tables among its paragraphs), .rtf and .txt, an exceptions file, and a .docx of
+// 100 000 distinct words. Smaller than the comparison's documents and made from other seeds.
+bool makeTrainingCorpus(const std::string& folder) {
+    std::filesystem::create_directories(folder);
+    const Corpus corpus{folder, folder + "/train.docx", folder + "/train.rtf",
+                        folder + "/train.txt", folder + "/distinct.docx",
+                        folder + "/exceptions.txt"};
+    makeDocuments(corpus, 3.0);
+    makeDistinctWordsDocument(corpus, 100'000);
+    for (const std::string& path : {corpus.docx, corpus.rtf, corpus.txt, corpus.distinctDocx}) {
+        if (!std::filesystem::exists(path)) return false;
+    }
+    return true;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Measurements
 
@@ -870,6 +887,9 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::string_view(argv[i]) == "--corpus" && i + 1 < argc) {
             return makeComparisonCorpus(argv[i + 1]) ? 0 : 1;
+        }
+        if (std::string_view(argv[i]) == "--training" && i + 1 < argc) {
+            return makeTrainingCorpus(argv[i + 1]) ? 0 : 1;
         }
         if (std::string_view(argv[i]) == "--keep") {
             keep = true;
