@@ -3,41 +3,70 @@
 #include <unicode/ustring.h>
 #include <unicode/utf16.h>
 
+#include <endian.h>
+
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace word {
 namespace {
+
+// Decodes one well-formed character of the Basic Multilingual Plane at `i` into `to` and moves
+// both on; false, moving nothing, for anything else.
+bool decodeOne(std::string_view utf8, size_t& i, char16_t*& to) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    if (lead < 0x80) {
+        *to++ = lead;
+        ++i;
+        return true;
+    }
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        if (i + 2 >= utf8.size()) return false;
+        const auto first = static_cast<unsigned char>(utf8[i + 1]);
+        const auto second = static_cast<unsigned char>(utf8[i + 2]);
+        if ((first & 0xC0) != 0x80 || (second & 0xC0) != 0x80) return false;
+        if ((lead == 0xE0 && first < 0xA0) || (lead == 0xED && first >= 0xA0)) {
+            return false;  // an overlong form, or a surrogate
+        }
+        *to++ = static_cast<char16_t>((lead & 0x0F) << 12 | (first & 0x3F) << 6 | (second & 0x3F));
+        i += 3;
+        return true;
+    }
+    if (lead < 0xC2 || lead > 0xDF || i + 1 == utf8.size()) return false;
+    const auto trail = static_cast<unsigned char>(utf8[i + 1]);
+    if ((trail & 0xC0) != 0x80) return false;
+    *to++ = static_cast<char16_t>((lead & 0x1F) << 6 | (trail & 0x3F));
+    i += 2;
+    return true;
+}
+
+// Two two-byte characters in the four bytes at `at` (Cyrillic letters inside a word): lead
+// bytes 110xxxxx but not the overlong 0xC0 and 0xC1, trail bytes 10xxxxxx.
+bool twoTwoByteCharacters(uint32_t four) {
+    return (four & 0xC0E0C0E0u) == 0x80C080C0u && (four & 0x001Eu) != 0 &&
+           (four & 0x001E0000u) != 0;
+}
 
 // Decodes the leading well-formed characters of the Basic Multilingual Plane in `utf8` (ASCII,
 // Cyrillic, dashes and quotes) into `to`: the bulk of a Russian document, with nothing to
 // substitute. Stops at the first byte of anything else; returns how many bytes it took.
 size_t decodeCommonPrefix(std::string_view utf8, char16_t*& to) {
     size_t i = 0;
-    while (i < utf8.size()) {
-        const auto lead = static_cast<unsigned char>(utf8[i]);
-        if (lead < 0x80) {
-            *to++ = lead;
-            ++i;
+    while (i + 4 <= utf8.size()) {
+        uint32_t four;
+        std::memcpy(&four, utf8.data() + i, 4);
+        four = le32toh(four);
+        if (!twoTwoByteCharacters(four)) {
+            if (!decodeOne(utf8, i, to)) return i;
             continue;
         }
-        if (lead >= 0xE0 && lead <= 0xEF) {
-            if (i + 2 >= utf8.size()) break;
-            const auto first = static_cast<unsigned char>(utf8[i + 1]);
-            const auto second = static_cast<unsigned char>(utf8[i + 2]);
-            if ((first & 0xC0) != 0x80 || (second & 0xC0) != 0x80) break;
-            if ((lead == 0xE0 && first < 0xA0) || (lead == 0xED && first >= 0xA0)) {
-                break;  // an overlong form, or a surrogate
-            }
-            *to++ = static_cast<char16_t>((lead & 0x0F) << 12 | (first & 0x3F) << 6 |
-                                          (second & 0x3F));
-            i += 3;
-            continue;
-        }
-        if (lead < 0xC2 || lead > 0xDF || i + 1 == utf8.size()) break;
-        const auto trail = static_cast<unsigned char>(utf8[i + 1]);
-        if ((trail & 0xC0) != 0x80) break;
-        *to++ = static_cast<char16_t>((lead & 0x1F) << 6 | (trail & 0x3F));
-        i += 2;
+        to[0] = static_cast<char16_t>((four & 0x1F) << 6 | (four >> 8 & 0x3F));
+        to[1] = static_cast<char16_t>((four >> 16 & 0x1F) << 6 | (four >> 24 & 0x3F));
+        to += 2;
+        i += 4;
+    }
+    while (i < utf8.size() && decodeOne(utf8, i, to)) {
     }
     return i;
 }
