@@ -40,6 +40,7 @@ class TerminalHost : public pipeline::RunHost {
     void setStepText(std::string_view text) override;
     void setTypeText(std::string_view text) override;
     void setCountersText(std::string_view text) override;
+    bool showsCounters() const override { return m_progressLine; }
     void setElapsedText(std::string_view text) override;
     void setFilesText(std::string_view text) override;
     void showProgress(int32_t end, int32_t position) override;

@@ -147,6 +147,7 @@ class Run {
     int64_t m_startSeconds = 0;
     int32_t m_documentEnd = 0;
     int64_t m_itemsRead = 0;
+    bool m_countersShown = true;  // the host shows the counters as they go
     std::u16string m_summary;
     bool m_stoppedByUser = false;  // a stop answered Yes: what was kept is the result
     int64_t m_unopened = 0;        // sources the engine could not open
@@ -161,6 +162,7 @@ RunOutcome Run::execute(const StartApplication& startWord) {
     m_started = m_host.now();
     m_startSeconds = wholeSeconds(m_started);
     m_display.emplace(m_host, m_startSeconds);
+    m_countersShown = m_host.showsCounters();
 
     m_host.setStepText("Подключение к Word");
     if (startWord) m_application = startWord();
@@ -276,7 +278,7 @@ Run::Walk Run::stopDialogue() {
 Run::Walk Run::perItemTail(const word::ItemCursor& item) {
     if (m_host.stopRequested()) return stopDialogue();
     if (const std::optional<int32_t> end = item.end()) m_host.showProgress(m_documentEnd, *end);
-    if (m_itemsRead % 10 == 0) {
+    if (m_itemsRead % 10 == 0 && m_countersShown) {
         StoreHeldItems(m_pipeline);
         m_display->ShowCounters(m_itemsRead, m_store.ItemCount());
     }

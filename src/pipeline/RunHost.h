@@ -47,6 +47,9 @@ public:
     virtual void setCountersText(std::string_view text) = 0;
     virtual void setElapsedText(std::string_view text) = 0;
     virtual void setFilesText(std::string_view text) = 0;
+    // False when nothing shows the counters label (a quiet command line): the run then gives
+    // it only each document's final counts, not every tenth item's.
+    virtual bool showsCounters() const { return true; }
     // The progress bar: position -1 empties it. A front end processes its pending events when
     // the bar widens, and only then (that is where a stop request arrives).
     virtual void showProgress(int32_t end, int32_t position) = 0;

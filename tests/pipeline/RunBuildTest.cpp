@@ -382,6 +382,22 @@ TEST_F(RunBuildTest, CountersEveryTenthItemDroppedOnesIncluded) {
                                         "counters: (5)"}));
 }
 
+// A host that shows no counters (a quiet command line) gets each document's final counts only;
+// the result is the same.
+TEST_F(RunBuildTest, CountersUnshownAreGivenPerDocument) {
+    std::vector<FakeItem> items;
+    for (int i = 1; i <= 25; ++i) items.push_back({u"слово" + pipeline::toUtf16(std::to_string(i)), i});
+    engine.sources[a].items = items;
+    engine.sources[b].items = {{u"слово3", 1}, {u"другое", 2}};
+    host.countersShown = false;
+    run();
+    EXPECT_EQ(log.only({"counters"}),
+              (std::vector<std::string>{"counters:25 (25)", "counters:2 (26)"}));
+    // 26 distinct words, each a line, after the blank first one.
+    const std::u16string& body = engine.result.body;
+    EXPECT_EQ(std::count(body.begin(), body.end(), u'\r'), 27);
+}
+
 TEST_F(RunBuildTest, ElapsedWrittenOnlyWhenItChanges) {
     host.onProgress = [this](int32_t, int32_t position) {
         if (position >= 0) host.clock += std::chrono::milliseconds(400);

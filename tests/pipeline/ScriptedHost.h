@@ -34,6 +34,7 @@ class ScriptedHost : public pipeline::RunHost {
     // Called inside processEvents, where a click of the window's "Отмена" would arrive.
     std::function<void()> onEvents;
     std::vector<std::string> messages;  // the texts of every ask, in order
+    bool countersShown = true;          // what showsCounters answers
 
     std::vector<std::string> sourceBoxes() const override { return boxes; }
     std::string exceptionsPath() const override { return exceptions; }
@@ -56,6 +57,7 @@ class ScriptedHost : public pipeline::RunHost {
     }
     void setElapsedText(std::string_view text) override { log.add("elapsed:" + std::string(text)); }
     void setFilesText(std::string_view text) override { log.add("files:" + std::string(text)); }
+    bool showsCounters() const override { return countersShown; }
     void showProgress(int32_t end, int32_t position) override {
         log.add("progress:" + std::to_string(end) + " " + std::to_string(position));
         if (onProgress) onProgress(end, position);
