@@ -99,9 +99,8 @@ class WordTags {
     }
     Tag find(std::string_view local) const {
         if (local.size() >= m_byLength.size()) return Tag::Other;
-        // The first letter settles nearly every lookup without a call to compare the rest.
         for (const NamedTag& t : m_byLength[local.size()]) {
-            if (t.name[0] == local[0] && t.name == local) return t.tag;
+            if (sameName(t.name, local)) return t.tag;
         }
         return Tag::Other;
     }

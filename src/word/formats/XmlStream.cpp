@@ -419,7 +419,7 @@ XmlStream::Scan XmlStream::scanEndTag(Event& event) {
     }
     const std::string_view name = view({nameBegin, nameEnd});
     if (m_open.empty() ||
-        std::string_view(m_openNames).substr(m_open.back().nameBegin) != name) {
+        !sameName(std::string_view(m_openNames).substr(m_open.back().nameBegin), name)) {
         return bad("start-end tags mismatch");
     }
     m_pos = close + 1;
@@ -529,7 +529,7 @@ void XmlStream::declareNamespaces() {
 }
 
 int XmlStream::namespaceOf(std::string_view prefix) {
-    if (prefix == m_cachedPrefix) return m_cachedNs;
+    if (sameName(prefix, m_cachedPrefix)) return m_cachedNs;
     auto it = m_bindings.find(std::string(prefix));
     m_cachedPrefix = prefix;
     m_cachedNs = it == m_bindings.end() || it->second.empty() ? 0 : it->second.back();
@@ -547,7 +547,7 @@ std::string_view XmlStream::attribute(std::string_view local) {
         std::string_view name = view(attribute.name);
         const size_t colon = name.find(':');
         if (colon != std::string_view::npos) name.remove_prefix(colon + 1);
-        if (name != local) continue;
+        if (!sameName(name, local)) continue;
         if (!attribute.decoded) {
             attribute.value = decode(attribute.value, true);
             attribute.decoded = true;

@@ -24,6 +24,15 @@
 
 namespace word {
 
+// Names in markup are a few bytes long, and compared for every tag: in line, not by a call.
+inline bool sameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i]) return false;
+    }
+    return true;
+}
+
 class XmlStream {
   public:
     enum class Event { Start, End, Text, Finished, Failed };
