@@ -38,8 +38,8 @@ std::optional<std::u16string_view> normalisedItemText(std::u16string_view raw,
 
     if (options.mode == BuildMode::Words) {
         if (options.chkReg) {
-            pipeline.bufferHash = DictionaryStore::lowerCaseCopy(pipeline.buffer, text);
-            text = pipeline.buffer;
+            pipeline.bufferHash = DictionaryStore::lowerCaseCopy(pipeline.buffer(), text);
+            text = pipeline.buffer();
         }
         if (!passesWordRules(text)) return std::nullopt;
     } else {
@@ -56,9 +56,17 @@ std::optional<std::u16string_view> normalisedItemText(std::u16string_view raw,
     return text;
 }
 
+namespace {
+
+void storeHeld(const ItemPipeline::HeldWord& word, ItemPipeline& pipeline) {
+    pipeline.store.AddLowerCaseWord(pipeline.buffers[word.buffer], word.hash);
+}
+
+}  // namespace
+
 void StoreHeldItems(ItemPipeline& pipeline) {
     for (int i = 0; i < pipeline.holding; ++i) {
-        pipeline.store.AddLowerCaseWord(pipeline.held[i].text, pipeline.held[i].hash);
+        storeHeld(pipeline.held[pipeline.oldest ^ i], pipeline);
     }
     pipeline.holding = 0;
 }
@@ -66,29 +74,26 @@ void StoreHeldItems(ItemPipeline& pipeline) {
 namespace {
 
 void holdWord(std::u16string_view text, ItemPipeline& pipeline) {
-    const bool inBuffer =
-        text.data() == pipeline.buffer.data() && text.size() == pipeline.buffer.size();
+    std::u16string& buffer = pipeline.buffer();
     uint32_t hash = pipeline.bufferHash;
-    if (inBuffer) {
+    if (text.data() == buffer.data() && text.size() == buffer.size()) {
         pipeline.store.prefetchSlot(hash);
     } else {
         hash = pipeline.store.lowerCaseWordHash(text);
+        buffer.assign(text);
     }
     auto& held = pipeline.held;
     if (pipeline.holding == 2) {
-        pipeline.store.AddLowerCaseWord(held[0].text, held[0].hash);
-        std::swap(held[0], held[1]);
+        storeHeld(held[pipeline.oldest], pipeline);
+        pipeline.oldest ^= 1;
         pipeline.holding = 1;
     }
-    if (pipeline.holding == 1) pipeline.store.prefetchItem(held[0].hash);
-    ItemPipeline::HeldWord& next = held[pipeline.holding];
-    if (inBuffer) {
-        std::swap(next.text, pipeline.buffer);  // the lower-cased buffer: taken, not copied
-    } else {
-        next.text.assign(text);
-    }
-    next.hash = hash;
+    if (pipeline.holding == 1) pipeline.store.prefetchItem(held[pipeline.oldest].hash);
+    held[pipeline.oldest ^ pipeline.holding] = {pipeline.bufferAt, hash};
     ++pipeline.holding;
+    // Held words are the last one or two written, in the buffers before this one in turn: the
+    // next buffer in turn is free.
+    pipeline.bufferAt = (pipeline.bufferAt + 1) % 3;
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 // dropped (skipped in tables, too short, a number, an exception) or handed to the store once.
 //
 // Nothing here allocates per item except the store's own insert of a new text: texts are
-// worked on as views into the cursor's text, and lower-casing reuses the run's one buffer.
+// worked on as views into the cursor's text, and lower-casing reuses the run's buffers.
 //
 // A lower-cased word goes to the store two items late: its hash is worked out and the store's
 // index slot asked for at once; with the next item, the slot is at hand and the stored item it
@@ -29,15 +29,21 @@ struct ItemPipeline {
     DictionaryStore& store;
     FirstForms* firstForms = nullptr;  // set when matching folds are on
     MatchFolding folding = {};
-    std::u16string buffer = {};      // working text, reused from item to item
-    uint32_t bufferHash = 0;         // the store's hash of a lower-cased word in `buffer`
     std::u16string foldBuffer = {};  // the folded text for the exceptions match
+    // A lower-cased word is written to one of three buffers, the two others holding the words
+    // not stored yet: a word is held where it was written, never moved or copied.
+    std::u16string buffers[3] = {};
+    int bufferAt = 0;        // the buffer the next lower-cased word goes to
+    uint32_t bufferHash = 0;  // the store's hash of the lower-cased word written there
     struct HeldWord {
-        std::u16string text;
+        int buffer = 0;
         uint32_t hash = 0;
     };
-    HeldWord held[2] = {};  // words not stored yet, the older first
+    HeldWord held[2] = {};  // held[oldest] is the older when both hold a word
     int holding = 0;
+    int oldest = 0;
+
+    std::u16string& buffer() { return buffers[bufferAt]; }
 };
 
 // Stores the words held back, if any, in their order.
@@ -49,7 +55,7 @@ bool IsInTable(const word::ItemCursor& item);
 
 // The text that goes on to the store for `raw`, the item's text as the engine gives it, or
 // nullopt when the item is dropped by the text rules (length, first character, numbers,
-// exceptions). May point into `raw` or into `pipeline.buffer`.
+// exceptions). May point into `raw` or into `pipeline.buffer()`.
 std::optional<std::u16string_view> normalisedItemText(std::u16string_view raw,
                                                       ItemPipeline& pipeline);
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "FakeEngine.h"
 #include "pipeline/ProcessItem.h"
 
@@ -133,6 +135,40 @@ TEST(ProcessItem, TextThatCannotBeReadIsDropped) {
     ASSERT_TRUE(cursor.next());
     pipeline::ProcessItem(cursor, pipeline);
     EXPECT_EQ(store.ItemCount(), 0);
+}
+
+// Words held back in the pipeline's buffers, stored at any moment as the run does: the store
+// ends as it would had each word been stored at once, short words and long ones alike.
+TEST(ProcessItem, HeldWordsReachTheStoreInOrderWhateverTheFlushes) {
+    const std::vector<std::u16string> vocabulary = {
+        u"Дом", u"дом", u"КИТ", u"ёж", u"Ёж", u"слоноподобный", u"СЛОНОПОДОБНЫЙ", u"a",
+        u"Переосвидетельствование", u"xyz", u"кот", u"Кот", u"котёнок"};
+    std::mt19937 random(1213);
+    std::vector<FakeItem> items;
+    for (int i = 0; i < 500; ++i) items.push_back({vocabulary[random() % vocabulary.size()], i});
+    for (int flushEvery : {1, 2, 3, 7, 10, 1000}) {
+        pipeline::RunOptions options;
+        const pipeline::ExceptionList none;
+        pipeline::DictionaryStore store;
+        pipeline::DictionaryStore expected;
+        pipeline::ItemPipeline pipeline{options, none, store};
+        FakeCursor cursor(items);
+        for (int n = 1; cursor.next(); ++n) {
+            pipeline::ProcessItem(cursor, pipeline);
+            if (n % flushEvery == 0) pipeline::StoreHeldItems(pipeline);
+            const std::u16string text(*cursor.text());
+            if (text.size() < 2) continue;
+            std::u16string lower;
+            const uint32_t hash = pipeline::DictionaryStore::lowerCaseCopy(lower, text);
+            expected.AddLowerCaseWord(lower, hash);
+        }
+        pipeline::StoreHeldItems(pipeline);
+        ASSERT_EQ(store.itemsMet(), expected.itemsMet()) << flushEvery;
+        for (size_t i = 0; i < store.itemsMet(); ++i) {
+            EXPECT_EQ(store.itemText(i), expected.itemText(i)) << flushEvery;
+            EXPECT_EQ(store.occurrences(i), expected.occurrences(i)) << flushEvery;
+        }
+    }
 }
 
 TEST(ProcessItem, BufferReuseDoesNotLeakIntoTheStore) {
