@@ -66,7 +66,7 @@ void storeHeld(const ItemPipeline::HeldWord& word, ItemPipeline& pipeline) {
 
 void StoreHeldItems(ItemPipeline& pipeline) {
     for (int i = 0; i < pipeline.holding; ++i) {
-        storeHeld(pipeline.held[pipeline.oldest ^ i], pipeline);
+        storeHeld(pipeline.held[(pipeline.oldest + i) % ItemPipeline::kHeld], pipeline);
     }
     pipeline.holding = 0;
 }
@@ -74,6 +74,7 @@ void StoreHeldItems(ItemPipeline& pipeline) {
 namespace {
 
 void holdWord(std::u16string_view text, ItemPipeline& pipeline) {
+    constexpr int kHeld = ItemPipeline::kHeld;
     std::u16string& buffer = pipeline.buffer();
     uint32_t hash = pipeline.bufferHash;
     if (text.data() == buffer.data() && text.size() == buffer.size()) {
@@ -83,17 +84,21 @@ void holdWord(std::u16string_view text, ItemPipeline& pipeline) {
         buffer.assign(text);
     }
     auto& held = pipeline.held;
-    if (pipeline.holding == 2) {
+    if (pipeline.holding == kHeld) {
         storeHeld(held[pipeline.oldest], pipeline);
-        pipeline.oldest ^= 1;
-        pipeline.holding = 1;
+        pipeline.oldest = (pipeline.oldest + 1) % kHeld;
+        --pipeline.holding;
     }
-    if (pipeline.holding == 1) pipeline.store.prefetchItem(held[pipeline.oldest].hash);
-    held[pipeline.oldest ^ pipeline.holding] = {pipeline.bufferAt, hash};
+    // The word whose slot was asked for kSlotWait words ago: its record is asked for now.
+    const int waited = pipeline.holding - ItemPipeline::kSlotWait;
+    if (waited >= 0) {
+        pipeline.store.prefetchItem(held[(pipeline.oldest + waited) % kHeld].hash);
+    }
+    held[(pipeline.oldest + pipeline.holding) % kHeld] = {pipeline.bufferAt, hash};
     ++pipeline.holding;
-    // Held words are the last one or two written, in the buffers before this one in turn: the
-    // next buffer in turn is free.
-    pipeline.bufferAt = (pipeline.bufferAt + 1) % 3;
+    // Held words are the last ones written, in the buffers before this one in turn: the next
+    // buffer in turn is free.
+    pipeline.bufferAt = (pipeline.bufferAt + 1) % (kHeld + 1);
 }
 
 }  // namespace

@@ -5,9 +5,9 @@
 // Nothing here allocates per item except the store's own insert of a new text: texts are
 // worked on as views into the cursor's text, and lower-casing reuses the run's buffers.
 //
-// A lower-cased word goes to the store two items late: its hash is worked out and the store's
+// A lower-cased word goes to the store three items late: its hash is worked out and the store's
 // index slot asked for at once; with the next item, the slot is at hand and the stored item it
-// points at is asked for; with the one after, the word is stored, its memory at hand (a
+// points at is asked for; two items after that, the word is stored, its memory at hand (a
 // dictionary of any size is mostly out of the cache). The run stores the held words
 // (StoreHeldItems) before anything looks at the store.
 
@@ -30,16 +30,20 @@ struct ItemPipeline {
     FirstForms* firstForms = nullptr;  // set when matching folds are on
     MatchFolding folding = {};
     std::u16string foldBuffer = {};  // the folded text for the exceptions match
-    // A lower-cased word is written to one of three buffers, the two others holding the words
+    // Words are stored kHeld items late; the record of a word's slot is asked for kSlotWait
+    // items after the slot.
+    static constexpr int kHeld = 3;
+    static constexpr int kSlotWait = 1;
+    // A lower-cased word is written to one of kHeld + 1 buffers, the others holding the words
     // not stored yet: a word is held where it was written, never moved or copied.
-    std::u16string buffers[3] = {};
+    std::u16string buffers[kHeld + 1] = {};
     int bufferAt = 0;        // the buffer the next lower-cased word goes to
     uint32_t bufferHash = 0;  // the store's hash of the lower-cased word written there
     struct HeldWord {
         int buffer = 0;
         uint32_t hash = 0;
     };
-    HeldWord held[2] = {};  // held[oldest] is the older when both hold a word
+    HeldWord held[kHeld] = {};  // a ring: held[oldest] is the oldest
     int holding = 0;
     int oldest = 0;
 
