@@ -41,7 +41,7 @@ bool decodeOne(std::string_view utf8, size_t& i, char16_t*& to) {
     return true;
 }
 
-// Two two-byte characters in the four bytes at `at` (Cyrillic letters inside a word): lead
+// Whether four bytes are two two-byte characters (Cyrillic letters inside a word): lead
 // bytes 110xxxxx but not the overlong 0xC0 and 0xC1, trail bytes 10xxxxxx.
 bool twoTwoByteCharacters(uint32_t four) {
     return (four & 0xC0E0C0E0u) == 0x80C080C0u && (four & 0x001Eu) != 0 &&
