@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <vector>
 
 #include "word/formats/DocCodePage.h"
 
